@@ -1,0 +1,33 @@
+#include "ConfigFile.h"
+
+#include <boost/algorithm/string.hpp>
+
+#include <fstream>
+#include <vector>
+
+ConfigFile::ConfigFile(std::string fileName)
+{
+    std::ifstream file(fileName);
+    if (!file) {
+        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ConfigFileNotFound)
+                                          << ErrorFile(ex_file_class(fileName)));
+    }
+
+    std::string line;
+    while (std::getline(file, line)) {
+        // Only blanks go, wherever they stand; tabs are kept and become part of a key.
+        boost::trim_if(line, boost::is_any_of(" \n\r"));
+        boost::erase_all(line, " ");
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+
+        std::vector<std::string> tokens;
+        boost::split(tokens, line, boost::is_any_of("="));
+        if (tokens.size() != 2) {
+            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ConfigLineNotParsed) << ErrorDetail(line)
+                                              << ErrorFile(ex_file_class(fileName)));
+        }
+        values[tokens[0]] = tokens[1];
+    }
+}

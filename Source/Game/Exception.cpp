@@ -1,0 +1,36 @@
+#include "Exception.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <ostream>
+
+ex_file_class::ex_file_class(const std::string& fileName)
+    : fileName(fileName),
+      absolutePath(boost::filesystem::absolute(fileName, boost::filesystem::current_path()).string())
+{
+}
+
+std::ostream& operator<<(std::ostream& out, const ex_file_class& file)
+{
+    return out << file.fileName << " loaded at: " << file.absolutePath;
+}
+
+ShaderSource::ShaderSource(const std::string& source) : numberedText("\n" + source)
+{
+    int lineNumber = 1;
+    for (auto newline = numberedText.find('\n'); newline != std::string::npos;
+         newline = numberedText.find('\n', newline + 1)) {
+        numberedText.insert(newline + 1, std::to_string(lineNumber++) + ": ");
+    }
+}
+
+std::ostream& operator<<(std::ostream& out, const ShaderSource& source)
+{
+    return out << source.numberedText;
+}
+
+std::string DiagnosticReport(const std::exception& exception)
+{
+    return boost::diagnostic_information(exception);
+}

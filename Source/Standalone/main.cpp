@@ -1,0 +1,192 @@
+// lagunar: the game in a GLFW window with an unthrottled frame loop.
+
+#include "ConfigFile.h"
+#include "Exception.h"
+#include "Game.h"
+#include "Messages.h"
+#include "MouseState.h"
+#include "ResourcesPath.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <GLFW/glfw3.h>
+#include <boost/filesystem.hpp>
+#include <unistd.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr double MaxFrameTime = 0.1;      // seconds; a slow frame never advances the game further
+constexpr double PixelsPerWorldUnit = 25.0;
+
+// glfwTerminate runs after everything else, whatever ended the run.
+class GlfwLibrary {
+public:
+    GlfwLibrary() = default;
+    ~GlfwLibrary() { glfwTerminate(); }
+    GlfwLibrary(const GlfwLibrary&) = delete;
+    GlfwLibrary& operator=(const GlfwLibrary&) = delete;
+
+    void Init() { glfwInit(); }
+};
+
+// The window and its OpenGL context; it outlives the Game so that the Game's
+// destructor still has a context for the OpenGL objects it deletes.
+class Window {
+public:
+    Window(int width, int height, bool fullscreen)
+    {
+        // The game draws with the fixed-function pipeline, so it needs a compatibility context.
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+        handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
+        if (handle == nullptr) {
+            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened));
+        }
+        glfwMakeContextCurrent(handle);
+    }
+    ~Window() { glfwDestroyWindow(handle); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    GLFWwindow* Handle() const { return handle; }
+
+private:
+    GLFWwindow* handle = nullptr;
+};
+
+void WarnIfResourcesMissing()
+{
+    const boost::filesystem::path resources(ResourcesPath);
+    if (!boost::filesystem::exists(resources)) {
+        std::cerr << "Path does not exist: "
+                  << boost::filesystem::absolute(resources, boost::filesystem::current_path()) << std::endl;
+    }
+}
+
+void SetProjection(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 500.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void SetFixedState()
+{
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glClearColor(0.4f, 0.4f, 0.8f, 1.0f);
+}
+
+struct MousePosition {
+    int x = 0;
+    int y = 0;
+};
+
+MousePosition ReadMousePosition(GLFWwindow* window)
+{
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
+{
+    // Tested in this order, so with several keys held the last one wins.
+    if (glfwGetKey(window, GLFW_KEY_1) == GLFW_PRESS) {
+        game.cameraMode = 0;
+    }
+    if (glfwGetKey(window, GLFW_KEY_2) == GLFW_PRESS) {
+        game.cameraMode = 1;
+    }
+    if (glfwGetKey(window, GLFW_KEY_3) == GLFW_PRESS) {
+        game.cameraMode = 2;
+    }
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
+}
+
+void RunFrameLoop(GLFWwindow* window, Game& game)
+{
+    double dt = 0.0;
+    double previousTime = glfwGetTime();
+    MousePosition previousMouse = ReadMousePosition(window);
+
+    while (!glfwWindowShouldClose(window)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        game.Draw();
+        game.Update(static_cast<float>(dt));
+
+        const MousePosition mouse = ReadMousePosition(window);
+        MouseState state;
+        state.dx = static_cast<float>((mouse.x - previousMouse.x) / PixelsPerWorldUnit);
+        state.dy = static_cast<float>((mouse.y - previousMouse.y) / PixelsPerWorldUnit);
+        state.leftButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
+        state.rightButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
+        previousMouse = mouse;
+        game.ProcessMouse(state);
+
+        PollCameraKeysAndEscape(window, game);
+
+        glfwSwapBuffers(window);
+        // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
+        glfwPollEvents();
+
+        dt = glfwGetTime() - previousTime;
+        previousTime = glfwGetTime();
+        if (dt > MaxFrameTime) {
+            dt = MaxFrameTime;
+        }
+    }
+}
+
+// Keeps a console opened for the game from closing over the report; a script or
+// a test has no terminal on standard input and never waits.
+void WaitForEnterOnTerminal()
+{
+    if (isatty(STDIN_FILENO)) {
+        std::cout << "Press Enter to continue..." << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    GlfwLibrary glfw;
+    try {
+        ConfigFile config("Config.cfg");
+        const int width = config.GetValue<int>("XRes");
+        const int height = config.GetValue<int>("YRes");
+        const bool fullscreen = config.GetValue<bool>("Fullscreen");
+
+        WarnIfResourcesMissing();
+
+        glfw.Init();
+        Window window(width, height, fullscreen);
+        SetProjection(width, height);
+        glewInit();
+
+        Game game;
+        game.Init();
+        std::cout << " --- Game started --- " << std::endl;
+
+        SetFixedState();
+        RunFrameLoop(window.Handle(), game);
+    } catch (const std::exception& exception) {
+        std::cout << DiagnosticReport(exception) << std::endl;
+        WaitForEnterOnTerminal();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "ConfigFile.h"
+
+#include <boost/exception/get_error_info.hpp>
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("lagunar-config-%%%%%%");
+        boost::filesystem::create_directories(folder);
+    }
+    void TearDown() override { boost::filesystem::remove_all(folder); }
+
+    std::string Write(const std::string& content)
+    {
+        const std::string path = (folder / "Config.cfg").string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    boost::filesystem::path folder;
+};
+
+std::string MessageOf(const Exception& exception)
+{
+    const std::string* message = boost::get_error_info<ErrorMessage>(exception);
+    return message ? *message : "";
+}
+
+std::string DetailOf(const Exception& exception)
+{
+    const std::string* detail = boost::get_error_info<ErrorDetail>(exception);
+    return detail ? *detail : "<none>";
+}
+
+} // namespace
+
+TEST_F(ConfigFileTest, ReadsValuesDespiteBlanksCrLfAndComments)
+{
+    const ConfigFile config(Write("# window\r\n  XRes  =  800  \r\n\r\n#XRes=1\nYRes=6 00\nFullscreen=1\nLevel=2\nLevel=3"));
+    EXPECT_EQ(config.GetValue<int>("XRes"), 800);
+    EXPECT_EQ(config.GetValue<int>("YRes"), 600);
+    EXPECT_TRUE(config.GetValue<bool>("Fullscreen"));
+    EXPECT_EQ(config.GetValue<int>("Level"), 3) << "the last line with a key wins";
+}
+
+TEST_F(ConfigFileTest, EmptyKeyOrValueIsAccepted)
+{
+    const ConfigFile config(Write("a=\n=b\n"));
+    EXPECT_EQ(config.GetValue<std::string>("a"), "");
+    EXPECT_EQ(config.GetValue<std::string>(""), "b");
+}
+
+TEST_F(ConfigFileTest, LinesThatDoNotSplitInTwoStopTheParse)
+{
+    for (const std::string line : {"a=b=c", "a==b", "ab"}) {
+        const std::string path = Write("XRes=1\n" + line + "\n");
+        try {
+            ConfigFile config(path);
+            ADD_FAILURE() << line << " was accepted";
+        } catch (const Exception& exception) {
+            EXPECT_EQ(MessageOf(exception), "Could not parse ConfigFile Line");
+            EXPECT_EQ(DetailOf(exception), line);
+            const ex_file_class* file = boost::get_error_info<ErrorFile>(exception);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->fileName, path);
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, MissingFileAndMissingKeyAreReported)
+{
+    try {
+        ConfigFile config((folder / "absent.cfg").string());
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(MessageOf(exception), "ConfigFile not found");
+    }
+
+    const ConfigFile empty(Write(""));
+    try {
+        empty.GetValue<int>("StartLevel");
+        ADD_FAILURE() << "a missing key was found";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(MessageOf(exception), "Value not found");
+        EXPECT_EQ(DetailOf(exception), "StartLevel");
+    }
+}
+
+TEST_F(ConfigFileTest, TabsStayPartOfTheKey)
+{
+    const ConfigFile config(Write("XRes\t=\t800\n"));
+    EXPECT_THROW(config.GetValue<int>("XRes"), Exception);
+    EXPECT_EQ(config.GetValue<std::string>("XRes\t"), "\t800");
+}
+
+TEST_F(ConfigFileTest, ConversionsFollowLexicalCast)
+{
+    const ConfigFile config(Write("t=true\none=1\nzero=0\nplusOne=+1\nminusZero=-0\nempty=\n"
+                                  "note=1 # note\nbig=2147483648\nneg=-12\n"));
+    EXPECT_THROW(config.GetValue<bool>("t"), boost::bad_lexical_cast);
+    EXPECT_THROW(config.GetValue<bool>("empty"), boost::bad_lexical_cast);
+    EXPECT_TRUE(config.GetValue<bool>("one"));
+    EXPECT_FALSE(config.GetValue<bool>("zero"));
+    EXPECT_TRUE(config.GetValue<bool>("plusOne"));
+    EXPECT_FALSE(config.GetValue<bool>("minusZero"));
+    EXPECT_THROW(config.GetValue<int>("note"), boost::bad_lexical_cast) << "the value is 1#note";
+    EXPECT_THROW(config.GetValue<int>("big"), boost::bad_lexical_cast);
+    EXPECT_EQ(config.GetValue<int>("neg"), -12);
+}

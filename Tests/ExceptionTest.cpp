@@ -1,0 +1,103 @@
+#include "Exception.h"
+#include "Messages.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/lexical_cast.hpp>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::string ReportOf(void (*thrower)())
+{
+    try {
+        thrower();
+    } catch (const std::exception& exception) {
+        return DiagnosticReport(exception);
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return {};
+}
+
+void ThrowMessageOnly()
+{
+    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ValueNotFound));
+}
+
+void ThrowWithDetailAndFile()
+{
+    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ConfigLineNotParsed) << ErrorDetail("a=b=c")
+                                      << ErrorFile(ex_file_class("Config.cfg")));
+}
+
+void ThrowBadCast()
+{
+    boost::lexical_cast<int>("twelve");
+}
+
+} // namespace
+
+TEST(ExceptionTest, MessageOnlyReportNamesLocationFunctionTypeWhatAndOneTag)
+{
+    const std::string report = ReportOf(ThrowMessageOnly);
+    EXPECT_NE(report.find("ExceptionTest.cpp("), std::string::npos) << report;
+    EXPECT_NE(report.find("): Throw in function "), std::string::npos) << report;
+    EXPECT_NE(report.find("ThrowMessageOnly"), std::string::npos) << report;
+    EXPECT_NE(report.find("Dynamic exception type: "), std::string::npos) << report;
+    EXPECT_NE(report.find("Exception"), std::string::npos) << report;
+    EXPECT_NE(report.find("std::exception::what: "), std::string::npos) << report;
+    EXPECT_NE(report.find("[tag_error_message*] = Value not found\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("tag_error_detail"), std::string::npos) << report;
+}
+
+TEST(ExceptionTest, ReportCarriesDetailAndFileWithAbsolutePath)
+{
+    const std::string report = ReportOf(ThrowWithDetailAndFile);
+    const std::string absolute = (boost::filesystem::current_path() / "Config.cfg").string();
+    EXPECT_NE(report.find("[tag_error_detail*] = a=b=c\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("[tag_error_file*] = Config.cfg loaded at: " + absolute + "\n"), std::string::npos)
+        << report;
+}
+
+TEST(ExceptionTest, CaughtAsEveryDocumentedBase)
+{
+    EXPECT_THROW(ThrowMessageOnly(), Exception);
+    EXPECT_THROW(ThrowMessageOnly(), boost::exception);
+    EXPECT_THROW(ThrowMessageOnly(), std::exception);
+}
+
+TEST(ExceptionTest, LibraryExceptionReportsItsOwnTypeWithoutTags)
+{
+    const std::string report = ReportOf(ThrowBadCast);
+    EXPECT_NE(report.find("bad_lexical_cast"), std::string::npos) << report;
+    EXPECT_EQ(report.find("[tag_error"), std::string::npos) << report;
+}
+
+TEST(ExceptionTest, FileClassPrintsNameThenAbsoluteFormFromWorkingDirectory)
+{
+    const ex_file_class file("Resources/Missing.obj");
+    std::ostringstream printed;
+    printed << file;
+    EXPECT_EQ(printed.str(), "Resources/Missing.obj loaded at: " +
+                                 (boost::filesystem::current_path() / "Resources/Missing.obj").string());
+}
+
+TEST(ExceptionTest, ShaderSourceNumbersEveryLine)
+{
+    struct Case {
+        const char* source;
+        const char* numbered;
+    };
+    const Case cases[] = {
+        {"a\nb", "\n1: a\n2: b"},
+        {"a\nb\n", "\n1: a\n2: b\n3: "},
+        {"", "\n1: "},
+        {"a\r\nb", "\n1: a\r\n2: b"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream printed;
+        printed << ShaderSource(c.source);
+        EXPECT_EQ(printed.str(), c.numbered) << "source: " << c.source;
+    }
+}
