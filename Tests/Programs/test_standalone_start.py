@@ -1,0 +1,60 @@
+"""lagunar's start-up and failure reports, as a player or a script sees them."""
+
+import os
+import time
+import unittest
+
+from harness import (ProgramTestCase, config_text, find_window, move_mouse, press_key, run,
+                     window_geometry)
+
+
+class StandaloneStartTest(ProgramTestCase):
+
+    def test_missing_config_is_reported_and_ends_with_status_1(self):
+        scratch = self.scratch(config=False)
+        started = time.time()
+        result = run("lagunar", scratch.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("[tag_error_message*] = ConfigFile not found", result.stdout)
+        self.assertIn("Config.cfg loaded at: " + os.path.join(scratch.path, "Config.cfg"), result.stdout)
+        self.assertLess(time.time() - started, 10, "no wait without a terminal")
+
+    def test_bad_config_line_is_reported_with_the_line(self):
+        scratch = self.scratch()
+        scratch.write_config(config_text() + "Level=1=2\n")
+        result = run("lagunar", scratch.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("[tag_error_message*] = Could not parse ConfigFile Line", result.stdout)
+        self.assertIn("[tag_error_detail*] = Level=1=2", result.stdout)
+
+    def test_word_for_a_flag_is_a_conversion_failure(self):
+        scratch = self.scratch()
+        scratch.write_config(config_text().replace("Fullscreen=0", "Fullscreen=true"))
+        result = run("lagunar", scratch.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("bad_lexical_cast", result.stdout)
+
+    def test_missing_resources_warns_with_quoted_absolute_path_then_fails_on_first_asset(self):
+        scratch = self.scratch(resources=False)
+        scratch.write_config(config_text())
+        result = run("lagunar", scratch.path, timeout=60)
+        expected = 'Path does not exist: "' + os.path.join(scratch.path, "Resources/") + '"'
+        self.assertIn(expected, result.stderr)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("VertexShader File couldn't be loaded! - ", result.stdout)
+
+    def test_window_has_title_and_configured_size_and_escape_ends_with_status_0(self):
+        scratch = self.scratch()
+        scratch.write_config(config_text(x_res=640, y_res=400))
+        game = self.start("lagunar", scratch.path)
+        window = find_window("Lagunar", process=game.process)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertEqual(window_geometry(window)[2:], (640, 400))
+        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
+        move_mouse(window, 320, 200)
+        press_key("Escape")
+        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
