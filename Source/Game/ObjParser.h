@@ -1,0 +1,41 @@
+#pragma once
+// The text side of the model loader: turns the bytes of a Wavefront OBJ file into
+// the lists its lines give (positions, texture coordinates, normals, the corners of
+// every triangle and the material ranges), ready for `StaticModel` to expand. The
+// whole file is in memory, so lines and words are scanned in place rather than
+// copied, and numbers go through a converter that accepts exactly the tokens
+// boost::lexical_cast accepts, with the identical value, at a fraction of its cost.
+// Every face index is checked against its list before anything is expanded.
+
+#include "StaticModel.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MaterialLib;
+
+struct ObjData {
+    std::vector<float> positions; // x, y, z of every "v" line
+    std::vector<float> texCoords; // u, v of every "vt" line
+    std::vector<float> normals;   // x, y, z of every "vn" line
+    // Three corners per triangle, each as 1-based position, texture coordinate and
+    // normal index; all of them lie within their lists once ParseObj returns.
+    std::vector<int32_t> corners;
+    // One entry per "usemtl" line, in file order; the terminator is not included.
+    std::vector<SubMesh> subMeshes;
+    int32_t triangleCount = 0;
+};
+
+// Parses the text of the OBJ file whose directory (with its trailing separator,
+// or empty) is given; "mtllib" files are read into materials. Prints the object
+// name and warns about further objects. Throws `Exception` with the offending line
+// for statements it does not know, malformed faces, missing values and indices
+// outside their lists, and the converter's bad_lexical_cast for bad numbers.
+void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data);
+
+// A whole token as boost::lexical_cast<float> or <int> converts it: the same
+// tokens accepted, the same value, and its bad_lexical_cast for the rest.
+float ParseObjFloat(std::string_view token);
+int ParseObjInt(std::string_view token);
