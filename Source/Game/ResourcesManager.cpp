@@ -68,8 +68,14 @@ GLuint ResourcesManager::LoadTexture(std::string path)
                                           << ErrorMessage(Messages::TextureNotLoaded)
                                           << ErrorDetail(iluErrorString(error)));
     }
+    // DevIL packs rows tightly, but OpenGL would expect each row to start on a
+    // 4-byte boundary, which shears images whose rows are not a multiple of 4 bytes.
+    GLint unpackAlignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Creates the texture, leaves it bound to GL_TEXTURE_2D and uploads every mipmap level.
     const GLuint texture = ilutGLBindMipmaps();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     ilDeleteImages(1, &image);
     if (texture == 0) {
         BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path))
