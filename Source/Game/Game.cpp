@@ -1,20 +1,183 @@
 #include "Game.h"
 
-Game::Game() = default;
-Game::~Game() = default;
+#include "Ball.h"
+#include "Block.h"
+#include "ConfigFile.h"
+#include "Extra.h"
+#include "ParticleSystem.h"
+#include "ResourcesManager.h"
+#include "ResourcesPath.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+constexpr int BallsPerClearedLevel = 2;
+constexpr float SkyScale = 150.0f;            // the sky model is a unit sphere
+constexpr float FreeCameraShift = -6.0f;      // world units along y
+constexpr float TreeAlphaThreshold = 0.1f;
+
+const GLfloat LightAmbient[] = {0.125f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
+const GLfloat LightDiffuse[] = {1.0f, 240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
+// w = 0: a directional light from above, fixed in world coordinates.
+const GLfloat LightDirection[] = {0.4f, -0.8f, 1.0f, 0.0f};
+
+const char* const EntityModels[] = {
+    "Block/Block.obj",          "ExplosionBlock/Dynamite.obj",     "Extra01/Extra.obj",
+    "ExtraBlock/Barrel.obj",    "LauncherBlock/LauncherBlock.obj", "Paddle/Paddle.obj",
+};
+
+} // namespace
+
+bool IsBlockOrExtra(const Entity* entity)
+{
+    if (const Block* block = dynamic_cast<const Block*>(entity)) {
+        return block->CountsForLevel();
+    }
+    return dynamic_cast<const Extra*>(entity) != nullptr;
+}
+
+bool IsBall(const Entity* entity)
+{
+    return dynamic_cast<const Ball*>(entity) != nullptr;
+}
+
+Game::Game() : water(this), levelManager(this)
+{
+    skySphere.Load(ResourcesPath + "SkySphere/SkySphere.obj");
+    terrain.Load(ResourcesPath + "Oasis/terrain.obj");
+    trees.Load(ResourcesPath + "Oasis/trees.obj");
+    // Entities made later find their models in the cache.
+    for (const char* model : EntityModels) {
+        resourcesManager.GetModel(ResourcesPath + model);
+    }
+    level = ConfigFile("Config.cfg").GetValue<int>("StartLevel");
+}
+
+Game::~Game()
+{
+    entities.Clear();
+    for (ParticleSystem* system : particleSystems) {
+        delete system;
+    }
+}
 
 void Game::Init()
 {
     gameOver = false;
+    StartLevel();
 }
 
-void Game::Update(float) {}
+void Game::StartLevel()
+{
+    entities.Clear();
+    entities.AddAll(levelManager.BuildLevel(level));
+}
 
-void Game::Draw() {}
+void Game::Update(float dt)
+{
+    for (auto system = particleSystems.begin(); system != particleSystems.end();) {
+        (*system)->Update(dt);
+        if ((*system)->IsFinished()) {
+            delete *system;
+            system = particleSystems.erase(system);
+        } else {
+            ++system;
+        }
+    }
+    water.Update(dt);
+    entities.Update(dt);
+    // Killed entities stay listed until the next update, so a level counts as
+    // cleared (and a last ball as lost) one update after the kill.
+    if (IsLevelCleared()) {
+        level += 1;
+        balls += BallsPerClearedLevel;
+        StartLevel();
+    }
+    if (balls == 0 && !entities.Any(IsBall)) {
+        gameOver = true;
+    }
+}
 
-void Game::ProcessMouse(MouseState) {}
+void Game::Draw()
+{
+    switch (cameraMode % 3) {
+    case 0:
+        CameraSetup_Above();
+        break;
+    case 1:
+        CameraSetup_Behind();
+        break;
+    case 2:
+        glMatrixMode(GL_MODELVIEW);
+        glTranslatef(0.0f, FreeCameraShift, 0.0f);
+        break;
+    default:
+        // A negative mode keeps whatever camera the front end set.
+        break;
+    }
+
+    // Set after the camera, so the light's direction is taken in world coordinates.
+    glEnable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glLightfv(GL_LIGHT0, GL_POSITION, LightDirection);
+
+    water.RenderPasses();
+    water.DrawSurface();
+
+    glPushMatrix();
+    DrawScene();
+    glPopMatrix();
+}
+
+void Game::DrawScene()
+{
+    // Centred on the world origin, not on the camera.
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glScalef(SkyScale, SkyScale, SkyScale);
+    skySphere.Draw();
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+
+    entities.Draw();
+    terrain.Draw();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glAlphaFunc(GL_GREATER, TreeAlphaThreshold);
+    glEnable(GL_ALPHA_TEST);
+    trees.Draw();
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+
+    // Last, so the transparent quads are blended over everything else.
+    for (ParticleSystem* system : particleSystems) {
+        system->Draw();
+    }
+}
+
+void Game::ProcessMouse(MouseState state)
+{
+    entities.ProcessMouse(state);
+}
+
+void Game::AddScore(int points)
+{
+    score += points;
+}
 
 bool Game::IsGameOver() const
 {
     return gameOver;
+}
+
+bool Game::IsLevelCleared() const
+{
+    return !entities.Any(IsBlockOrExtra);
 }

@@ -1,9 +1,25 @@
 #pragma once
 // The central object of the game core: one instance owns the scene and the rules
-// that span entities. Construct it only once an OpenGL context with GLEW
-// initialised is current; it must also be destroyed while that context exists.
+// that span entities. It owns every entity of the level (through `entities`), the
+// running particle effects, the water, the level manager and the scenery models;
+// entities reach back into it for the score, the ball reserve and new effects.
+// Construct it only once an OpenGL context with GLEW initialised is current; it
+// must also be destroyed while that context exists.
 
+#include "EntityManager.h"
+#include "LevelManager.h"
 #include "MouseState.h"
+#include "StaticModel.h"
+#include "Water.h"
+
+#include <list>
+
+class Entity;
+class ParticleSystem;
+
+// A block that counts for finishing the level, or a bonus item.
+bool IsBlockOrExtra(const Entity* entity);
+bool IsBall(const Entity* entity);
 
 class Game {
 public:
@@ -12,17 +28,35 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // Starts the current level afresh.
     void Init();
     void Update(float dt);
     void Draw();
+    // The scene without camera or lighting; also drawn by each of the water's passes.
+    void DrawScene();
     void ProcessMouse(MouseState state);
+    // Both follow the first paddle in the entity list and throw when there is none.
+    void CameraSetup_Above();
+    void CameraSetup_Behind();
+    void AddScore(int points);
     bool IsGameOver() const;
+    bool IsLevelCleared() const;
 
+    // Taken modulo 3: 0 above the paddle, 1 behind the field, 2 the front end's own view.
     int cameraMode = 0;
+    EntityManager entities;
+    Water water;
+    std::list<ParticleSystem*> particleSystems;
     int score = 0;
     int level = 0;
-    int balls = 5;
+    int balls = 5;  // in reserve, not counting balls in play
 
 private:
+    void StartLevel();
+
     bool gameOver = true;
+    LevelManager levelManager;
+    StaticModel skySphere;
+    StaticModel terrain;
+    StaticModel trees;
 };
