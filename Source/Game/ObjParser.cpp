@@ -7,7 +7,6 @@
 #include <boost/lexical_cast.hpp>
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -290,8 +289,8 @@ void ParseObj(std::string_view text, const std::string& directory, MaterialLib& 
 // The fast path takes plain decimal numbers, [+-]digits[.digits][(e|E)[+-]digits]
 // with at least one mantissa digit, which both lexical_cast (through the stream's
 // strtof) and from_chars round correctly to the same float. Anything else (inf,
-// nan, stray characters) and any result that over- or underflows, where the two
-// disagree on acceptance, takes the slow path.
+// nan, stray characters) takes the slow path, and so does a value that over- or
+// underflows: from_chars refuses those, while lexical_cast takes an underflow as 0.
 float ParseObjFloat(std::string_view token)
 {
     const char* const end = token.data() + token.size();
@@ -301,14 +300,13 @@ float ParseObjFloat(std::string_view token)
     }
     // from_chars takes a minus sign but no plus sign.
     const char* const number = (p != token.data() && token[0] == '+') ? p : token.data();
-    bool nonZeroDigit = false;
     size_t mantissaDigits = 0;
-    for (; p != end && IsDigit(*p); ++p, ++mantissaDigits) {
-        nonZeroDigit |= *p != '0';
+    for (; p != end && IsDigit(*p); ++p) {
+        ++mantissaDigits;
     }
     if (p != end && *p == '.') {
-        for (++p; p != end && IsDigit(*p); ++p, ++mantissaDigits) {
-            nonZeroDigit |= *p != '0';
+        for (++p; p != end && IsDigit(*p); ++p) {
+            ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0) {
@@ -331,11 +329,7 @@ float ParseObjFloat(std::string_view token)
     }
     float value = 0.0f;
     const auto [parsedEnd, error] = std::from_chars(number, end, value);
-    if (error != std::errc() || parsedEnd != end) {
-        return ConvertFloatSlowly(token);
-    }
-    const bool exact = value == 0.0f ? !nonZeroDigit : std::isnormal(value);
-    return exact ? value : ConvertFloatSlowly(token);
+    return error == std::errc() && parsedEnd == end ? value : ConvertFloatSlowly(token);
 }
 
 int ParseObjInt(std::string_view token)
