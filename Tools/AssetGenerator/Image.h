@@ -1,0 +1,51 @@
+#pragma once
+// An RGBA picture held in floats while it is painted, written out as an 8-bit
+// PNG. Row 0 is the top of the picture, as in the file; the game's image loader
+// turns it so that texture coordinate (0, 0) is the lower-left corner, so a
+// painter working in texture coordinates uses v = 1 for the top row.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Colour {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
+};
+
+Colour Mix(Colour a, Colour b, float t);
+Colour Scaled(Colour c, float s);
+
+class Image {
+  public:
+    Image(int width, int height);
+
+    // A picture of the given size with every pixel painted (see Paint).
+    static Image Painted(int width, int height, const std::function<Colour(float u, float v)>& painter);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+    Colour Get(int x, int y) const;
+    void Set(int x, int y, Colour c);
+
+    // Sets every pixel to painter(u, v) at the pixel's centre in texture
+    // coordinates: u from 0 at the left, v from 0 at the bottom.
+    void Paint(const std::function<Colour(float u, float v)>& painter);
+
+    // Gives fully transparent pixels the colour of their nearest visible
+    // neighbours. Mipmapping averages colour without regard to alpha, and this
+    // keeps cut-out edges from turning dark when the texture is minified.
+    void SpreadColourIntoTransparent();
+
+    // Writes an RGB PNG when every pixel is opaque, RGBA otherwise. Throws
+    // std::runtime_error when the file cannot be written.
+    void WritePng(const std::string& path) const;
+
+  private:
+    int width;
+    int height;
+    std::vector<Colour> pixels;
+};
