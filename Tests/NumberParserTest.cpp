@@ -1,8 +1,9 @@
-#include "ObjParser.h"
+#include "NumberParser.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -61,7 +62,7 @@ void ExpectSameInt(const std::string& token)
 
 } // namespace
 
-TEST(ObjNumberTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
+TEST(NumberParserTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
 {
     const std::string longDigits(400, '7');
     const char* const tokens[] = {
@@ -85,7 +86,7 @@ TEST(ObjNumberTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
     ExpectSameFloat(std::string("1.5\0", 4));
 }
 
-TEST(ObjNumberTest, TrickyIntTokensConvertAsLexicalCastConvertsThem)
+TEST(NumberParserTest, TrickyIntTokensConvertAsLexicalCastConvertsThem)
 {
     const char* const tokens[] = {
         "0", "1", "-1", "+1", "-0", "+0", "007", "-007", "123456789", "999999999", "1000000000", "2147483647",
@@ -100,7 +101,7 @@ TEST(ObjNumberTest, TrickyIntTokensConvertAsLexicalCastConvertsThem)
 // Random tokens from the characters a number is made of, and printed forms of
 // random floats at every precision, cover the rounding and acceptance corners no
 // hand-made table would think of.
-TEST(ObjNumberTest, RandomTokensConvertAsLexicalCastConvertsThem)
+TEST(NumberParserTest, RandomTokensConvertAsLexicalCastConvertsThem)
 {
     std::mt19937 random(20240611u);
     const std::string alphabet = "0123456789012345678901234567890123456789..eE+-";
@@ -129,7 +130,30 @@ TEST(ObjNumberTest, RandomTokensConvertAsLexicalCastConvertsThem)
     }
 }
 
-TEST(ObjNumberTest, NumbersAroundTheIntLimitsConvertAsLexicalCastConvertsThem)
+// Decimal forms of the points halfway between neighbouring floats, cut at
+// several lengths, are where a conversion that rounds twice goes wrong.
+TEST(NumberParserTest, TokensNearlyHalfwayBetweenFloatsConvertAsLexicalCastConvertsThem)
+{
+    std::mt19937 random(99u);
+    std::uniform_real_distribution<float> magnitude(-30.0f, 30.0f);
+    constexpr int Midpoints = 5000;
+    for (int i = 0; i < Midpoints; ++i) {
+        const float below = std::pow(10.0f, magnitude(random)) * (i % 2 ? 1.0f : -1.0f);
+        const float above = std::nextafter(below, 2.0f * below);
+        const double halfway = (static_cast<double>(below) + static_cast<double>(above)) / 2.0;
+        for (const int digits : {7, 8, 9, 12, 15, 16, 17, 18, 25}) {
+            char printed[64];
+            std::snprintf(printed, sizeof(printed), "%.*g", digits, halfway);
+            ExpectSameFloat(printed);
+        }
+    }
+    for (const char* token : {"16777217", "16777219", "33554434", "33554438", "-16777217.0", "1.6777217e7",
+                              "0.00000016777217e14", "2147483648.5", "8388608.5", "8388609.5"}) {
+        ExpectSameFloat(token);
+    }
+}
+
+TEST(NumberParserTest, NumbersAroundTheIntLimitsConvertAsLexicalCastConvertsThem)
 {
     std::mt19937 random(7u);
     std::uniform_int_distribution<int64_t> near(-5, 5);

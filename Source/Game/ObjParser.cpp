@@ -3,34 +3,27 @@
 #include "Exception.h"
 #include "MaterialLib.h"
 #include "Messages.h"
+#include "NumberParser.h"
 
-#include <boost/lexical_cast.hpp>
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
 
-#include <charconv>
 #include <cstring>
 #include <iostream>
-#include <system_error>
 
 namespace {
 
 constexpr size_t CornersPerTriangle = 3;
-constexpr size_t IndicesPerCorner = 3;   // position, texture coordinate, normal
-constexpr size_t MaxKeptTokens = 5;      // the keyword and the four corners of a quadrilateral
-constexpr size_t QuadTokenCount = 5;     // "f" and four corners
-constexpr size_t ObjectNameOffset = 2;   // characters of "o " before an object's name
-// Nine decimal digits always fit a 32-bit int, so shorter tokens need no overflow test.
-constexpr size_t SafeIntDigits = 9;
+constexpr size_t IndicesPerCorner = 3; // position, texture coordinate, normal
+constexpr size_t PositionFloats = 3;   // x, y, z
+constexpr size_t TexCoordFloats = 2;   // u, v
+constexpr size_t NormalFloats = 3;     // x, y, z
+constexpr size_t ObjectNameOffset = 2; // characters of "o " before an object's name
 
 // ISO 8859-1 text: E4 is a-umlaut, FC is u-umlaut.
 constexpr const char* SeveralObjectsWarning =
     "WARNUNG: Datei enth\xE4lt mehr als ein Objekt. Dies wird NICHT unterst\xFCtzt!!";
 
 enum IndexKind { PositionIndex, TexCoordIndex, NormalIndex, IndexKindCount };
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsTrimmed(char c)
 {
@@ -52,30 +45,6 @@ std::string_view Trim(std::string_view line)
     return line.substr(begin, end - begin);
 }
 
-// The words of a trimmed line, split at every single space: two spaces in a row
-// give an empty word. Only the first words are kept; all are counted.
-struct Words {
-    explicit Words(std::string_view line)
-    {
-        size_t begin = 0;
-        while (true) {
-            const size_t space = line.find(' ', begin);
-            const size_t end = space == std::string_view::npos ? line.size() : space;
-            if (count < MaxKeptTokens) {
-                words[count] = line.substr(begin, end - begin);
-            }
-            ++count;
-            if (space == std::string_view::npos) {
-                break;
-            }
-            begin = space + 1;
-        }
-    }
-
-    std::string_view words[MaxKeptTokens];
-    size_t count = 0;
-};
-
 [[noreturn]] void ThrowLineNotParsed(std::string_view line)
 {
     BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::LineNotParsed) << ErrorDetail(std::string(line)));
@@ -87,22 +56,131 @@ struct Words {
                                       << ErrorDetail(std::string(line)));
 }
 
+// The common corner form, three plain digit runs joined by two slashes, from the
+// start of [p, end); p is left just past it. False for anything else.
+bool ScanPlainCorner(const char*& p, const char* end, int32_t indices[IndicesPerCorner])
+{
+    const char* q = p;
+    for (size_t part = 0; part < IndicesPerCorner; ++part) {
+        if (part > 0) {
+            if (q == end || *q != '/') {
+                return false;
+            }
+            ++q;
+        }
+        if (!ScanPlainInt(q, end, indices[part])) {
+            return false;
+        }
+    }
+    p = q;
+    return true;
+}
+
 // The three slash-separated parts of a face corner; false unless there are exactly three.
 bool SplitCorner(std::string_view corner, std::string_view parts[IndicesPerCorner])
 {
-    const size_t first = corner.find('/');
-    if (first == std::string_view::npos) {
+    size_t partCount = 0;
+    size_t begin = 0;
+    for (size_t i = 0; i <= corner.size(); ++i) {
+        if (i == corner.size() || corner[i] == '/') {
+            if (partCount == IndicesPerCorner) {
+                return false;
+            }
+            parts[partCount++] = corner.substr(begin, i - begin);
+            begin = i + 1;
+        }
+    }
+    return partCount == IndicesPerCorner;
+}
+
+// A whole corner word: false when it does not split into three parts; a part
+// that is no integer throws the converter's error.
+bool ReadCorner(std::string_view corner, int32_t indices[IndicesPerCorner])
+{
+    const char* p = corner.data();
+    const char* const end = p + corner.size();
+    if (ScanPlainCorner(p, end, indices) && p == end) {
+        return true;
+    }
+    std::string_view parts[IndicesPerCorner];
+    if (!SplitCorner(corner, parts)) {
         return false;
     }
-    const size_t second = corner.find('/', first + 1);
-    if (second == std::string_view::npos || corner.find('/', second + 1) != std::string_view::npos) {
-        return false;
+    for (size_t kind = 0; kind < IndicesPerCorner; ++kind) {
+        indices[kind] = ParseObjInt(parts[kind]);
     }
-    parts[0] = corner.substr(0, first);
-    parts[1] = corner.substr(first + 1, second - first - 1);
-    parts[2] = corner.substr(second + 1);
     return true;
 }
+
+// Walks the words of one trimmed line, which single spaces separate: two spaces
+// in a row hold an empty word. The common words, plain numbers and plain corners,
+// are converted in the same pass that finds their end; any other word is cut out
+// first and converted the thorough way.
+class WordCursor {
+public:
+    explicit WordCursor(std::string_view line) : next(line.data()), end(line.data() + line.size())
+    {
+        keyword = TakeWord();
+    }
+
+    std::string_view keyword;
+
+    bool HasWord() const { return more; }
+
+    std::string_view TakeWord()
+    {
+        const char* const begin = next;
+        while (next != end && *next != ' ') {
+            ++next;
+        }
+        const std::string_view word(begin, static_cast<size_t>(next - begin));
+        StepOverSpace();
+        return word;
+    }
+
+    float TakeFloat()
+    {
+        const char* p = next;
+        float value = 0.0f;
+        if (ScanPlainFloat(p, end, value) && EndsWord(p)) {
+            next = p;
+            StepOverSpace();
+            return value;
+        }
+        return ParseObjFloat(TakeWord());
+    }
+
+    // False when the corner does not split into three parts; a part that is no
+    // integer throws the converter's error.
+    bool TakeCorner(int32_t indices[IndicesPerCorner])
+    {
+        const char* p = next;
+        if (ScanPlainCorner(p, end, indices) && EndsWord(p)) {
+            next = p;
+            StepOverSpace();
+            return true;
+        }
+        return ReadCorner(TakeWord(), indices);
+    }
+
+    // Whether the next word is the line's last one.
+    bool NextIsLast() const { return std::memchr(next, ' ', static_cast<size_t>(end - next)) == nullptr; }
+
+private:
+    bool EndsWord(const char* p) const { return p == end || *p == ' '; }
+
+    void StepOverSpace()
+    {
+        more = next != end;
+        if (more) {
+            ++next;
+        }
+    }
+
+    const char* next;
+    const char* end;
+    bool more = true;
+};
 
 class Parser {
 public:
@@ -115,11 +193,15 @@ public:
     void CheckIndexRanges() const;
 
 private:
-    void ParseVector(std::string_view line, const Words& words, size_t count, std::vector<float>& list);
-    void ParseFace(std::string_view line, const Words& words);
+    // Values beyond the count the keyword needs are ignored (a "vt" line's third value).
+    void ParseVector(std::string_view line, WordCursor& words, size_t count, std::vector<float>& list);
+    void ParseFace(std::string_view line, WordCursor& words);
     void ParseObjectName(std::string_view line);
-    // Converts one corner and appends it; conversion failures throw the converter's error.
-    void AppendCorner(std::string_view line, const std::string_view parts[IndicesPerCorner]);
+    // The word after the keyword, which must be there.
+    std::string_view SecondWord(std::string_view line, WordCursor& words);
+    // Rejects indices below 1 and notes the largest of each kind.
+    void CheckIndices(std::string_view line, const int32_t corner[IndicesPerCorner]);
+    void AppendTriangle(const int32_t* first, const int32_t* second, const int32_t* third);
 
     // The largest index of one kind that any face uses, and the first line using it:
     // an index beyond its list is only known to be wrong once the whole file is read.
@@ -137,28 +219,27 @@ private:
 
 void Parser::ParseLine(std::string_view line)
 {
-    const Words words(line);
-    const std::string_view keyword = words.words[0];
+    WordCursor words(line);
+    const std::string_view keyword = words.keyword;
     if (keyword == "v") {
-        ParseVector(line, words, 3, data.positions);
+        ParseVector(line, words, PositionFloats, data.positions);
     } else if (keyword == "vt") {
-        ParseVector(line, words, 2, data.texCoords);
+        ParseVector(line, words, TexCoordFloats, data.texCoords);
     } else if (keyword == "vn") {
-        ParseVector(line, words, 3, data.normals);
+        ParseVector(line, words, NormalFloats, data.normals);
     } else if (keyword == "f") {
         ParseFace(line, words);
     } else if (keyword == "#" || keyword == "s") {
         return;
     } else if (keyword == "usemtl") {
-        if (words.count < 2) {
-            ThrowLineNotParsed(line);
-        }
-        data.subMeshes.push_back(SubMesh{data.triangleCount, materials.GetMaterial(std::string(words.words[1]))});
+        const std::string name(SecondWord(line, words));
+        data.subMeshes.push_back(SubMesh{data.triangleCount, materials.GetMaterial(name)});
     } else if (keyword == "mtllib") {
-        if (words.count < 2 || words.words[1].empty()) {
+        const std::string fileName(SecondWord(line, words));
+        if (fileName.empty()) {
             ThrowLineNotParsed(line);
         }
-        materials.Load(std::string(words.words[1]), directory);
+        materials.Load(fileName, directory);
     } else if (keyword == "o") {
         ParseObjectName(line);
     } else {
@@ -166,15 +247,22 @@ void Parser::ParseLine(std::string_view line)
     }
 }
 
-// Values beyond the count the keyword needs are ignored (a "vt" line's third value).
-void Parser::ParseVector(std::string_view line, const Words& words, size_t count, std::vector<float>& list)
+void Parser::ParseVector(std::string_view line, WordCursor& words, size_t count, std::vector<float>& list)
 {
-    if (words.count < count + 1) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!words.HasWord()) {
+            ThrowLineNotParsed(line);
+        }
+        list.push_back(words.TakeFloat());
+    }
+}
+
+std::string_view Parser::SecondWord(std::string_view line, WordCursor& words)
+{
+    if (!words.HasWord()) {
         ThrowLineNotParsed(line);
     }
-    for (size_t i = 1; i <= count; ++i) {
-        list.push_back(ParseObjFloat(words.words[i]));
-    }
+    return words.TakeWord();
 }
 
 void Parser::ParseObjectName(std::string_view line)
@@ -191,64 +279,67 @@ void Parser::ParseObjectName(std::string_view line)
 }
 
 // The first triangle turns any bad number into "line could not be parsed"; the
-// extra corner of a quadrilateral lets the converter's own error through.
-void Parser::ParseFace(std::string_view line, const Words& words)
+// fourth corner of a quadrilateral lets the converter's own error through.
+void Parser::ParseFace(std::string_view line, WordCursor& words)
 {
-    constexpr size_t FirstCornerToken = 1;
-    if (words.count < FirstCornerToken + CornersPerTriangle) {
-        ThrowLineNotParsed(line);
-    }
-    std::string_view parts[IndicesPerCorner];
+    constexpr size_t MaxCorners = 4;
+    int32_t corners[MaxCorners][IndicesPerCorner];
     for (size_t corner = 0; corner < CornersPerTriangle; ++corner) {
-        if (!SplitCorner(words.words[FirstCornerToken + corner], parts)) {
-            ThrowFaceValuesNotCorrect(line);
+        if (!words.HasWord()) {
+            ThrowLineNotParsed(line);
         }
+        bool split = false;
         try {
-            AppendCorner(line, parts);
+            split = words.TakeCorner(corners[corner]);
         } catch (const boost::bad_lexical_cast&) {
             ThrowLineNotParsed(line);
         }
+        if (!split) {
+            ThrowFaceValuesNotCorrect(line);
+        }
+        CheckIndices(line, corners[corner]);
     }
-    ++data.triangleCount;
-    if (words.count != QuadTokenCount) {
+    AppendTriangle(corners[0], corners[1], corners[2]);
+    // Only a quadrilateral gets a second triangle: the further corners of a
+    // polygon with five or more are ignored, unread.
+    if (!words.HasWord() || !words.NextIsLast()) {
         return;
     }
-    // The second triangle of a quadrilateral is its third, fourth and first corner.
-    constexpr size_t FourthCornerToken = 4;
-    if (!SplitCorner(words.words[FourthCornerToken], parts)) {
+    if (!words.TakeCorner(corners[3])) {
         ThrowFaceValuesNotCorrect(line);
     }
-    const size_t firstCorner = data.corners.size() - CornersPerTriangle * IndicesPerCorner;
-    const size_t thirdCorner = firstCorner + 2 * IndicesPerCorner;
-    for (size_t i = 0; i < IndicesPerCorner; ++i) {
-        data.corners.push_back(data.corners[thirdCorner + i]);
-    }
-    AppendCorner(line, parts);
-    for (size_t i = 0; i < IndicesPerCorner; ++i) {
-        data.corners.push_back(data.corners[firstCorner + i]);
-    }
-    ++data.triangleCount;
+    CheckIndices(line, corners[3]);
+    // The second triangle of a quadrilateral is its third, fourth and first corner.
+    AppendTriangle(corners[2], corners[3], corners[0]);
 }
 
-void Parser::AppendCorner(std::string_view line, const std::string_view parts[IndicesPerCorner])
+void Parser::CheckIndices(std::string_view line, const int32_t corner[IndicesPerCorner])
 {
     for (size_t kind = 0; kind < IndicesPerCorner; ++kind) {
-        const int32_t index = ParseObjInt(parts[kind]);
         // Relative (negative) indices are not supported, and 0 names no line at all.
-        if (index < 1) {
+        if (corner[kind] < 1) {
             ThrowLineNotParsed(line);
         }
-        if (index > largest[kind].index) {
-            largest[kind] = LargestIndex{index, line};
+        if (corner[kind] > largest[kind].index) {
+            largest[kind] = LargestIndex{corner[kind], line};
         }
-        data.corners.push_back(index);
     }
+}
+
+void Parser::AppendTriangle(const int32_t* first, const int32_t* second, const int32_t* third)
+{
+    std::vector<int32_t>& corners = data.corners;
+    corners.insert(corners.end(), first, first + IndicesPerCorner);
+    corners.insert(corners.end(), second, second + IndicesPerCorner);
+    corners.insert(corners.end(), third, third + IndicesPerCorner);
+    ++data.triangleCount;
 }
 
 void Parser::CheckIndexRanges() const
 {
-    const size_t lineCounts[IndexKindCount] = {data.positions.size() / 3, data.texCoords.size() / 2,
-                                               data.normals.size() / 3};
+    const size_t lineCounts[IndexKindCount] = {data.positions.size() / PositionFloats,
+                                               data.texCoords.size() / TexCoordFloats,
+                                               data.normals.size() / NormalFloats};
     for (size_t kind = 0; kind < IndexKindCount; ++kind) {
         if (static_cast<size_t>(largest[kind].index) > lineCounts[kind]) {
             ThrowLineNotParsed(largest[kind].line);
@@ -256,27 +347,43 @@ void Parser::CheckIndexRanges() const
     }
 }
 
-// Whatever the fast path does not vouch for is left to lexical_cast itself, which
-// either gives the value or throws its own error.
-float ConvertFloatSlowly(std::string_view token)
+// Sizes the lists for the lines that look like their statements, so that they
+// are allocated once instead of being copied as they grow. A line that only
+// looks like one costs a little unused capacity, nothing more.
+void ReserveLists(std::string_view text, ObjData& data)
 {
-    return boost::lexical_cast<float>(std::string(token));
-}
-
-int ConvertIntSlowly(std::string_view token)
-{
-    return boost::lexical_cast<int>(std::string(token));
+    size_t positions = 0;
+    size_t texCoords = 0;
+    size_t normals = 0;
+    size_t faces = 0;
+    for (const char* line = text.data(); line != nullptr && line + 1 < text.data() + text.size();) {
+        if (line[0] == 'f') {
+            ++faces;
+        } else if (line[0] == 'v') {
+            positions += line[1] == ' ';
+            texCoords += line[1] == 't';
+            normals += line[1] == 'n';
+        }
+        const char* const newline =
+            static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(text.data() + text.size() - line)));
+        line = newline ? newline + 1 : nullptr;
+    }
+    data.positions.reserve(positions * PositionFloats);
+    data.texCoords.reserve(texCoords * TexCoordFloats);
+    data.normals.reserve(normals * NormalFloats);
+    data.corners.reserve(faces * CornersPerTriangle * IndicesPerCorner);
 }
 
 } // namespace
 
 void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data)
 {
+    ReserveLists(text, data);
     Parser parser(directory, materials, data);
     size_t begin = 0;
     while (begin < text.size()) {
         const void* newline = std::memchr(text.data() + begin, '\n', text.size() - begin);
-        const size_t end = newline ? static_cast<const char*>(newline) - text.data() : text.size();
+        const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
         const std::string_view line = Trim(text.substr(begin, end - begin));
         begin = end + 1;
         if (!line.empty()) {
@@ -284,72 +391,4 @@ void ParseObj(std::string_view text, const std::string& directory, MaterialLib& 
         }
     }
     parser.CheckIndexRanges();
-}
-
-// The fast path takes plain decimal numbers, [+-]digits[.digits][(e|E)[+-]digits]
-// with at least one mantissa digit, which both lexical_cast (through the stream's
-// strtof) and from_chars round correctly to the same float. Anything else (inf,
-// nan, stray characters) takes the slow path, and so does a value that over- or
-// underflows: from_chars refuses those, while lexical_cast takes an underflow as 0.
-float ParseObjFloat(std::string_view token)
-{
-    const char* const end = token.data() + token.size();
-    const char* p = token.data();
-    if (p != end && (*p == '+' || *p == '-')) {
-        ++p;
-    }
-    // from_chars takes a minus sign but no plus sign.
-    const char* const number = (p != token.data() && token[0] == '+') ? p : token.data();
-    size_t mantissaDigits = 0;
-    for (; p != end && IsDigit(*p); ++p) {
-        ++mantissaDigits;
-    }
-    if (p != end && *p == '.') {
-        for (++p; p != end && IsDigit(*p); ++p) {
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0) {
-        return ConvertFloatSlowly(token);
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-')) {
-            ++p;
-        }
-        if (p == end || !IsDigit(*p)) {
-            return ConvertFloatSlowly(token);
-        }
-        while (p != end && IsDigit(*p)) {
-            ++p;
-        }
-    }
-    if (p != end) {
-        return ConvertFloatSlowly(token);
-    }
-    float value = 0.0f;
-    const auto [parsedEnd, error] = std::from_chars(number, end, value);
-    return error == std::errc() && parsedEnd == end ? value : ConvertFloatSlowly(token);
-}
-
-int ParseObjInt(std::string_view token)
-{
-    size_t first = 0;
-    bool negative = false;
-    if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
-        negative = token[0] == '-';
-        first = 1;
-    }
-    const size_t digits = token.size() - first;
-    if (digits == 0 || digits > SafeIntDigits) {
-        return ConvertIntSlowly(token);
-    }
-    int value = 0;
-    for (size_t i = first; i < token.size(); ++i) {
-        if (!IsDigit(token[i])) {
-            return ConvertIntSlowly(token);
-        }
-        value = value * 10 + (token[i] - '0');
-    }
-    return negative ? -value : value;
 }

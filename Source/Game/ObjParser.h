@@ -3,9 +3,9 @@
 // the lists its lines give (positions, texture coordinates, normals, the corners of
 // every triangle and the material ranges), ready for `StaticModel` to expand. The
 // whole file is in memory, so lines and words are scanned in place rather than
-// copied, and numbers go through a converter that accepts exactly the tokens
-// boost::lexical_cast accepts, with the identical value, at a fraction of its cost.
-// Every face index is checked against its list before anything is expanded.
+// copied, and numbers are converted as they are found (NumberParser.h), exactly
+// as boost::lexical_cast would convert them. Every face index is checked against
+// its list before anything is expanded.
 
 #include "StaticModel.h"
 
@@ -34,8 +34,3 @@ struct ObjData {
 // for statements it does not know, malformed faces, missing values and indices
 // outside their lists, and the converter's bad_lexical_cast for bad numbers.
 void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data);
-
-// A whole token as boost::lexical_cast<float> or <int> converts it: the same
-// tokens accepted, the same value, and its bad_lexical_cast for the rest.
-float ParseObjFloat(std::string_view token);
-int ParseObjInt(std::string_view token);

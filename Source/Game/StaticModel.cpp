@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -34,22 +35,24 @@ std::string DirectoryOf(const std::string& path)
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-// The whole file in one read; false if it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& contents)
+// The whole file in one read, into a buffer that is not cleared first; false if
+// it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& contents, size_t& size)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         return false;
     }
     file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
+    const std::streamoff length = file.tellg();
     file.seekg(0, std::ios::beg);
-    if (size < 0 || !file) {
+    if (length < 0 || !file) {
         return false;
     }
-    contents.resize(static_cast<size_t>(size));
-    file.read(contents.data(), size);
-    return file.gcount() == size;
+    size = static_cast<size_t>(length);
+    contents.reset(new char[size]);
+    file.read(contents.get(), length);
+    return file.gcount() == length;
 }
 
 void CopyCornerData(const std::vector<float>& list, int32_t oneBasedIndex, size_t width, float* destination)
@@ -82,13 +85,14 @@ void LoadObj(const std::string& path, StaticModel& model)
     // Lives only for this load: the sub-meshes keep copies of the materials they use.
     MaterialLib materials;
     std::cout << "Loading StaticModel " << path << std::endl;
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    std::unique_ptr<char[]> text;
+    size_t textSize = 0;
+    if (!ReadWholeFile(path, text, textSize)) {
         BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::ModelNotLoaded));
     }
     std::cout << "Lese Datei ein..." << std::endl;
     ObjData data;
-    ParseObj(text, DirectoryOf(path), materials, data);
+    ParseObj(std::string_view(text.get(), textSize), DirectoryOf(path), materials, data);
     model.subMeshes = std::move(data.subMeshes);
     model.subMeshes.push_back(SubMesh{data.triangleCount, Material()});
 
