@@ -18,12 +18,13 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int GridCells = 320;                // cells along each side: 2 x 320 x 320 = 204,800 triangles
-constexpr int GridVertices = GridCells + 1;   // vertices along each side
-constexpr float CellSize = 0.25f;             // world units
+constexpr int GridCells = 320;              // cells along each side: 2 x 320 x 320 = 204,800 triangles
+constexpr int GridVertices = GridCells + 1; // vertices along each side
+constexpr float CellSize = 0.25f;           // world units
 
 // The model loader reports its progress on standard output; the benchmark's own
 // report goes there too, so the loader's lines are swallowed only while it runs.
@@ -122,22 +123,30 @@ Files& SharedFiles()
     return files;
 }
 
+// Runs load once per iteration and reports the throughput over bytes.
+template <class Load> void Measure(benchmark::State& state, uintmax_t bytes, Load load)
+{
+    for (auto _ : state) {
+        load();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 void ObjParseOfStaticModelLoad(benchmark::State& state)
 {
-    Files& files = SharedFiles();
+    const Files& files = SharedFiles();
     MutedStandardOutput muted;
-    for (auto _ : state) {
+    Measure(state, files.objBytes, [&] {
         StaticModel model;
         model.Load(files.parseOnlyPath);
         benchmark::DoNotOptimize(model.positions.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.objBytes));
+    });
 }
 
 void ObjParseOfTinyObjLoader(benchmark::State& state)
 {
-    Files& files = SharedFiles();
-    for (auto _ : state) {
+    const Files& files = SharedFiles();
+    Measure(state, files.objBytes, [&] {
         tinyobj::attrib_t attributes;
         std::vector<tinyobj::shape_t> shapes;
         std::vector<tinyobj::material_t> materials;
@@ -145,49 +154,45 @@ void ObjParseOfTinyObjLoader(benchmark::State& state)
         std::string errors;
         tinyobj::LoadObj(&attributes, &shapes, &materials, &warnings, &errors, files.objPath.c_str());
         benchmark::DoNotOptimize(attributes.vertices.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.objBytes));
+    });
 }
 
 // For comparison only: the whole first load, cache file written included.
 void ObjLoadWithCacheWrite(benchmark::State& state)
 {
-    Files& files = SharedFiles();
+    const Files& files = SharedFiles();
     MutedStandardOutput muted;
-    for (auto _ : state) {
+    Measure(state, files.objBytes, [&] {
         state.PauseTiming();
         boost::filesystem::remove(files.cachePath);
         state.ResumeTiming();
         StaticModel model;
         model.Load(files.objPath);
         benchmark::DoNotOptimize(model.positions.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.objBytes));
+    });
 }
 
 void CacheLoad(benchmark::State& state)
 {
-    Files& files = SharedFiles();
+    const Files& files = SharedFiles();
     MutedStandardOutput muted;
-    for (auto _ : state) {
+    Measure(state, files.cacheBytes, [&] {
         StaticModel model;
         model.LoadBinary(files.cachePath);
         benchmark::DoNotOptimize(model.positions.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.cacheBytes));
+    });
 }
 
 // The floor for any cache load: the file's bytes read into one new buffer.
 void PlainReadOfTheCacheBytes(benchmark::State& state)
 {
-    Files& files = SharedFiles();
-    for (auto _ : state) {
+    const Files& files = SharedFiles();
+    Measure(state, files.cacheBytes, [&] {
         std::unique_ptr<char[]> buffer(new char[files.cacheBytes]);
         std::ifstream file(files.cachePath, std::ios::binary);
         file.read(buffer.get(), static_cast<std::streamsize>(files.cacheBytes));
         benchmark::DoNotOptimize(buffer.get());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.cacheBytes));
+    });
 }
 
 } // namespace

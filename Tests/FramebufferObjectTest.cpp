@@ -123,8 +123,8 @@ TEST_F(FramebufferObjectTest, AttachTexturesTakesGivenAttachmentsAndLevels)
     framebuffer.AttachTextures(0, nullptr, nullptr); // does nothing
     EXPECT_EQ(AttachedName(framebuffer.id, GL_COLOR_ATTACHMENT3_EXT), static_cast<GLint>(textures[0]));
     EXPECT_EQ(AttachedName(framebuffer.id, GL_COLOR_ATTACHMENT1_EXT), static_cast<GLint>(textures[1]));
-    EXPECT_EQ(AttachmentParameter(framebuffer.id, GL_COLOR_ATTACHMENT3_EXT, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL_EXT),
-              2);
+    EXPECT_EQ(
+        AttachmentParameter(framebuffer.id, GL_COLOR_ATTACHMENT3_EXT, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL_EXT), 2);
     EXPECT_EQ(AttachedName(framebuffer.id, GL_COLOR_ATTACHMENT0_EXT), 0);
 }
 
@@ -136,9 +136,9 @@ TEST_F(FramebufferObjectTest, ThreeDimensionalTexturesTakeTheSliceOthersIgnoreIt
     framebuffer.AttachTexture(GL_TEXTURE_3D, volume, GL_COLOR_ATTACHMENT0_EXT, 0, 5);
     framebuffer.AttachTexture(GL_TEXTURE_1D, line, GL_COLOR_ATTACHMENT1_EXT, 0, 5);
     EXPECT_EQ(AttachedName(framebuffer.id, GL_COLOR_ATTACHMENT0_EXT), static_cast<GLint>(volume));
-    EXPECT_EQ(AttachmentParameter(framebuffer.id, GL_COLOR_ATTACHMENT0_EXT,
-                                  GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_3D_ZOFFSET_EXT),
-              5);
+    EXPECT_EQ(
+        AttachmentParameter(framebuffer.id, GL_COLOR_ATTACHMENT0_EXT, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_3D_ZOFFSET_EXT),
+        5);
     EXPECT_EQ(AttachedName(framebuffer.id, GL_COLOR_ATTACHMENT1_EXT), static_cast<GLint>(line));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -171,9 +171,9 @@ TEST_F(FramebufferObjectTest, ArrayFormsGoThroughTheOverridableSingleForms)
     framebuffer.AttachTextures(2, targets, names);
     framebuffer.AttachRenderbuffers(1, names);
     using Call = std::pair<GLuint, GLenum>;
-    EXPECT_EQ(framebuffer.calls, (std::vector<Call>{{11, GL_COLOR_ATTACHMENT0_EXT},
-                                                    {12, GL_COLOR_ATTACHMENT1_EXT},
-                                                    {11, GL_COLOR_ATTACHMENT0_EXT}}));
+    EXPECT_EQ(framebuffer.calls,
+              (std::vector<Call>{
+                  {11, GL_COLOR_ATTACHMENT0_EXT}, {12, GL_COLOR_ATTACHMENT1_EXT}, {11, GL_COLOR_ATTACHMENT0_EXT}}));
 }
 
 TEST_F(FramebufferObjectTest, UnbindReturnsToTheWindowWhateverWasBoundBefore)
@@ -209,8 +209,9 @@ TEST_F(FramebufferObjectTest, CubeMapTargetIsCompleteReportsItAndUnbinds)
         EXPECT_EQ(boundCubeMap, 0);
 
         EXPECT_EQ(AttachedName(framebuffer, GL_COLOR_ATTACHMENT0), static_cast<GLint>(texture));
-        EXPECT_EQ(AttachmentParameter(framebuffer, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE),
-                  GL_TEXTURE_CUBE_MAP_POSITIVE_Z);
+        EXPECT_EQ(
+            AttachmentParameter(framebuffer, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE),
+            GL_TEXTURE_CUBE_MAP_POSITIVE_Z);
         EXPECT_EQ(AttachedName(framebuffer, GL_DEPTH_ATTACHMENT), static_cast<GLint>(depth));
         GLint faceWidth = 0;
         glBindTexture(GL_TEXTURE_CUBE_MAP, texture);

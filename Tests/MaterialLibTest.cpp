@@ -1,5 +1,5 @@
-#include "GLContext.h"
 #include "MaterialLib.h"
+#include "GLContext.h"
 #include "Messages.h"
 #include "ResourcesManager.h"
 #include "ScratchFolder.h"

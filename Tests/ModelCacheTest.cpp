@@ -123,7 +123,8 @@ TEST_F(ModelCacheTest, ExistingCacheIsReadBitForBitWithoutOpeningTheObjFile)
 
 TEST_F(ModelCacheTest, MaterialsNamingOneTextureComeBackSharingIt)
 {
-    ScratchFolder::Write("Model/lib.mtl", "newmtl A\nmap_Kd texture_of_blok.tga\nnewmtl B\nmap_Kd texture_of_blok.tga\n");
+    ScratchFolder::Write("Model/lib.mtl",
+                         "newmtl A\nmap_Kd texture_of_blok.tga\nnewmtl B\nmap_Kd texture_of_blok.tga\n");
     ScratchFolder::Write(ObjPath, "v 0 0 0\nvt 0 0\nvn 0 0 1\nmtllib lib.mtl\n"
                                   "usemtl A\nf 1/1/1 1/1/1 1/1/1\nusemtl B\nf 1/1/1 1/1/1 1/1/1\n");
     StaticModel parsed;
@@ -197,14 +198,16 @@ TEST_F(ModelCacheTest, DamagedCacheIsIgnoredWithAWarningAndReplaced)
         {"counts that disagree", [](std::string& bytes) { SetValueAt(bytes, NormalCountOffset, 17); }},
         {"index outside the arrays", [](std::string& bytes) { SetValueAt(bytes, IndexCountOffset + 4, 6); }},
         {"sub-mesh count beyond the file", [](std::string& bytes) { SetValueAt(bytes, SubMeshCountOffset, 1u << 30); }},
-        {"no terminator", [](std::string& bytes) {
+        {"no terminator",
+         [](std::string& bytes) {
              SetValueAt(bytes, SubMeshCountOffset, 1);
              bytes.resize(bytes.size() - 8);
          }},
         {"terminator short of the triangles", [](std::string& bytes) { SetValueAt(bytes, bytes.size() - 8, 1); }},
         {"first faces going backwards", [](std::string& bytes) { SetValueAt(bytes, FirstEntryOffset, 3); }},
         {"negative first face", [](std::string& bytes) { SetValueAt(bytes, FirstEntryOffset, 0xFFFFFFFFu); }},
-        {"path length beyond the file", [](std::string& bytes) { SetValueAt(bytes, FirstEntryOffset + 4, 0x7FFFFFFFu); }},
+        {"path length beyond the file",
+         [](std::string& bytes) { SetValueAt(bytes, FirstEntryOffset + 4, 0x7FFFFFFFu); }},
     };
     for (const Damage& damage : damages) {
         std::string bytes = valid;

@@ -15,14 +15,12 @@
 
 namespace {
 
-template <class T>
-struct Outcome {
+template <class T> struct Outcome {
     bool accepted = false;
     T value{};
 };
 
-template <class T>
-Outcome<T> ByLexicalCast(const std::string& token)
+template <class T> Outcome<T> ByLexicalCast(const std::string& token)
 {
     try {
         return {true, boost::lexical_cast<T>(token)};
@@ -31,8 +29,7 @@ Outcome<T> ByLexicalCast(const std::string& token)
     }
 }
 
-template <class T, class Parse>
-Outcome<T> ByParser(const std::string& token, Parse parse)
+template <class T, class Parse> Outcome<T> ByParser(const std::string& token, Parse parse)
 {
     try {
         return {true, parse(token)};
@@ -65,6 +62,8 @@ void ExpectSameInt(const std::string& token)
 TEST(NumberParserTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
 {
     const std::string longDigits(400, '7');
+    // The table reads better packed.
+    // clang-format off
     const char* const tokens[] = {
         "0", "1", "-1", "+1", "-0", "+0", "0.0", "-0.0", "1e5", "1E5", "1e+5", "1e-5", ".5", "-.5", "+.5", "5.",
         "-5.", "5.e3", ".5e-3", "0.000000", "-0.000000", "3.141593", "-0.707107", "00001.000", "1e", "1e+", "1e-",
@@ -76,6 +75,7 @@ TEST(NumberParserTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
         "1e-999999999", "1e2147483648", "1e-2147483649", "0.00000000000000000000000000000000000000000000001",
         "16777217", "16777216.5", "0.1", "0.3", "2.5000000000000000000000000001",
     };
+    // clang-format on
     for (const char* token : tokens) {
         ExpectSameFloat(token);
     }
@@ -88,11 +88,14 @@ TEST(NumberParserTest, TrickyFloatTokensConvertAsLexicalCastConvertsThem)
 
 TEST(NumberParserTest, TrickyIntTokensConvertAsLexicalCastConvertsThem)
 {
+    // The table reads better packed.
+    // clang-format off
     const char* const tokens[] = {
         "0", "1", "-1", "+1", "-0", "+0", "007", "-007", "123456789", "999999999", "1000000000", "2147483647",
         "2147483648", "-2147483648", "-2147483649", "00000000000000000001", "99999999999999999999", "", "+", "-",
         "--1", "+-1", " 1", "1 ", "1.0", "1e2", "0x10", "1a", "a1", "١",
     };
+    // clang-format on
     for (const char* token : tokens) {
         ExpectSameInt(token);
     }

@@ -1,6 +1,6 @@
+#include "ResourcesManager.h"
 #include "GLContext.h"
 #include "Messages.h"
-#include "ResourcesManager.h"
 #include "ScratchFolder.h"
 #include "ThrownTags.h"
 

@@ -1,7 +1,7 @@
+#include "Shader.h"
 #include "GLContext.h"
 #include "Messages.h"
 #include "ScratchFolder.h"
-#include "Shader.h"
 #include "ThrownTags.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "StaticModel.h"
 #include "GLContext.h"
 #include "Messages.h"
 #include "ResourcesManager.h"
 #include "ScratchFolder.h"
-#include "StaticModel.h"
 #include "ThrownTags.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,11 @@ TEST_F(StaticModelTest, IndexBeyondItsListIsFoundWhateverFollows)
 TEST_F(StaticModelTest, BadNumbersRaiseTheConverterErrorWithTheModelPath)
 {
     const std::string lines[] = {
-        "v 1 2 x", "vt 1 y", "vn 1 2 1e", "v 1  2 3", "v 0x1 0 0",
+        "v 1 2 x",
+        "vt 1 y",
+        "vn 1 2 1e",
+        "v 1  2 3",
+        "v 0x1 0 0",
         // In a quadrilateral's extra corner the converter's error is not replaced.
         "f 1/1/1 2/2/1 3/3/1 4/x/1",
     };

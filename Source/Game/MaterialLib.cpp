@@ -36,8 +36,8 @@ void MaterialLib::Load(std::string fileName, std::string directory)
     const std::string path = directory + fileName;
     std::ifstream file(path);
     if (!file.is_open()) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path))
-                                          << ErrorMessage(Messages::MaterialLibNotFound));
+        BOOST_THROW_EXCEPTION(Exception()
+                              << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::MaterialLibNotFound));
     }
     // Only the diffuse texture of each material matters to the game; colours,
     // factors and the other maps are skipped along with comments.

@@ -29,8 +29,7 @@ void WriteValue(std::ofstream& file, uint32_t value)
     file.write(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
-template <class T>
-void WriteArray(std::ofstream& file, const std::vector<T>& array)
+template <class T> void WriteArray(std::ofstream& file, const std::vector<T>& array)
 {
     WriteValue(file, static_cast<uint32_t>(array.size()));
     file.write(reinterpret_cast<const char*>(array.data()), static_cast<std::streamsize>(array.size() * sizeof(T)));
@@ -58,8 +57,7 @@ public:
 
     // The arrays lie at multiples of 4 bytes from the page-aligned start of the
     // mapping, so their elements are read in place.
-    template <class T>
-    bool ReadArray(std::vector<T>& array)
+    template <class T> bool ReadArray(std::vector<T>& array)
     {
         uint32_t count = 0;
         if (!ReadValue(count) || uint64_t{count} * sizeof(T) > remaining) {
@@ -179,8 +177,8 @@ bool ReadModelCacheFile(const std::string& path, StaticModel& model, std::vector
     }
     CacheReader reader(static_cast<const char*>(region.get_address()), region.get_size());
     uint32_t subMeshCount = 0;
-    if (!reader.ReadArray(model.positions) || !reader.ReadArray(model.normals) ||
-        !reader.ReadArray(model.texCoords) || !reader.ReadArray(model.indices) || !reader.ReadValue(subMeshCount) ||
+    if (!reader.ReadArray(model.positions) || !reader.ReadArray(model.normals) || !reader.ReadArray(model.texCoords) ||
+        !reader.ReadArray(model.indices) || !reader.ReadValue(subMeshCount) ||
         !reader.Holds(subMeshCount, SubMeshEntryMinimum)) {
         return false;
     }

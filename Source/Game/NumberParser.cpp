@@ -15,7 +15,7 @@ namespace {
 constexpr size_t SafeIntDigits = 9;
 
 // The quick float route (see QuickFloat).
-constexpr size_t MaxMantissaDigits = 19;                     // decimal digits that fit in 64 bits
+constexpr size_t MaxMantissaDigits = 19;                      // decimal digits that fit in 64 bits
 constexpr uint64_t MaxExactDoubleInteger = uint64_t{1} << 53; // largest run of integers a double holds exactly
 constexpr int MaxExactPowerOfTen = 22;                        // 10^22 is the last power of ten a double holds exactly
 constexpr double ExactPowersOfTen[MaxExactPowerOfTen + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -64,8 +64,7 @@ GLuint ResourcesManager::LoadTexture(std::string path)
     const ILenum error = ilGetError();
     if (error != IL_NO_ERROR) {
         ilDeleteImages(1, &image);
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path))
-                                          << ErrorMessage(Messages::TextureNotLoaded)
+        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::TextureNotLoaded)
                                           << ErrorDetail(iluErrorString(error)));
     }
     // DevIL packs rows tightly, but OpenGL would expect each row to start on a
@@ -78,8 +77,8 @@ GLuint ResourcesManager::LoadTexture(std::string path)
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     ilDeleteImages(1, &image);
     if (texture == 0) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path))
-                                          << ErrorMessage(Messages::TextureNotCreated));
+        BOOST_THROW_EXCEPTION(Exception()
+                              << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::TextureNotCreated));
     }
     return texture;
 }

@@ -12,17 +12,16 @@
 
 struct ThrownTags {
     bool thrown = false;
-    bool isException = false;       // the game's own Exception
-    bool isBadLexicalCast = false;  // the number converter's error
+    bool isException = false;      // the game's own Exception
+    bool isBadLexicalCast = false; // the number converter's error
     std::string message;
     std::string detail;
-    std::string file;               // the name as the thrower passed it
-    std::string source;             // the numbered shader source
+    std::string file;   // the name as the thrower passed it
+    std::string source; // the numbered shader source
     std::string model;
 };
 
-template <class Action>
-ThrownTags CatchTags(Action&& action)
+template <class Action> ThrownTags CatchTags(Action&& action)
 {
     ThrownTags tags;
     try {
