@@ -11,7 +11,7 @@ namespace {
 
 // A payload that tells when it is destroyed.
 class Payload : public Entity {
-public:
+  public:
     explicit Payload(bool* destroyed) : destroyed(destroyed) {}
     ~Payload() override { *destroyed = true; }
 
@@ -19,7 +19,7 @@ public:
 };
 
 class BlockTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override { ball = PlaceBall(0.0f, -2.0f, 0.0f, 0.0f); }
 
     LauncherBlock* PlaceLauncher(Entity* payload, float x, float y)
@@ -29,8 +29,7 @@ protected:
         return Place(block, x, y);
     }
 
-    template <class T>
-    T* Newest() const
+    template <class T> T* Newest() const
     {
         return game.particleSystems.empty() ? nullptr : dynamic_cast<T*>(game.particleSystems.back());
     }
@@ -44,8 +43,12 @@ TEST_F(BlockTest, ColoursByHitPointsAndDrawingEndsInWhite)
         int hitPoints;
         float red, green, blue;
     };
-    const Case cases[] = {{1, 1.0f, 1.0f, 1.0f},       {2, 0.5f, 1.0f, 0.5f}, {3, 1.0f, 0.5f, 0.5f},
-                          {4, 0.5f, 0.5f, 1.0f},       {5, 1.0f, 1.0f, 0.5f}, {6, 1.0f / 6, 1.0f / 6, 1.0f / 6},
+    const Case cases[] = {{1, 1.0f, 1.0f, 1.0f},
+                          {2, 0.5f, 1.0f, 0.5f},
+                          {3, 1.0f, 0.5f, 0.5f},
+                          {4, 0.5f, 0.5f, 1.0f},
+                          {5, 1.0f, 1.0f, 0.5f},
+                          {6, 1.0f / 6, 1.0f / 6, 1.0f / 6},
                           {7, 1.0f / 7, 1.0f / 7, 1.0f / 7}};
     for (const Case& c : cases) {
         const Colour colour = BlockColour(c.hitPoints);

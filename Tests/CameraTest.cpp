@@ -12,7 +12,7 @@ namespace {
 
 struct View {
     Vector3 eye;
-    Vector3 forward;  // unit length
+    Vector3 forward; // unit length
 };
 
 // The eye and viewing direction of a look-at matrix that is preceded by a
@@ -45,7 +45,7 @@ void ExpectView(const View& view, Vector3 eye, Vector3 centre)
 }
 
 class CameraTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override
     {
         paddle = PlaceFrame();

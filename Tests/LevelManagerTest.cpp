@@ -18,7 +18,7 @@ namespace {
 
 struct ExpectedRow {
     int row;
-    const char* cells;  // "column:qualifier" pairs, left to right
+    const char* cells; // "column:qualifier" pairs, left to right
 };
 
 // The occupied cells of each layout, row by row.
@@ -61,7 +61,7 @@ const std::vector<ExpectedRow> ExpectedLayouts[5] = {
 };
 
 class LevelManagerTest : public WorldTest {
-protected:
+  protected:
     // The level's entities, owned by the game's entity list from here on.
     const std::list<Entity*>& Build(int level)
     {
@@ -231,7 +231,7 @@ TEST_F(LevelManagerTest, SameRandomSequenceBuildsTheSameLevel)
 TEST_F(LevelManagerTest, LaunchVelocityDrawsComeBeforeThePhase)
 {
     struct Case {
-        int a, b;  // draws: the components are draw / 50 - 1
+        int a, b; // draws: the components are draw / 50 - 1
         float vx, vy;
     };
     const Case cases[] = {

@@ -18,16 +18,16 @@
 namespace {
 
 constexpr int Updates = 100000;
-constexpr float Step = 0.02f;          // seconds, the Qt front end's fixed step
-constexpr int DrawEvery = 500;         // updates
+constexpr float Step = 0.02f;  // seconds, the Qt front end's fixed step
+constexpr int DrawEvery = 500; // updates
 constexpr int RefillBalls = 3;
-constexpr size_t MaxEntities = 120;    // the largest layout holds 73, launches add at most one each
+constexpr size_t MaxEntities = 120; // the largest layout holds 73, launches add at most one each
 constexpr size_t MaxParticleSystems = 600;
 
 // A player that keeps the paddle under whatever comes down next, with a little
 // jitter so that the balls do not settle into one path.
 class Player {
-public:
+  public:
     MouseState Next(const Game& game)
     {
         MouseState state;
@@ -55,7 +55,7 @@ public:
         return state;
     }
 
-private:
+  private:
     std::mt19937 noise{20240601};
     std::uniform_real_distribution<float> jitter{-0.8f, 0.8f};
 };

@@ -1,8 +1,8 @@
 // The particle effects: emission, ageing and expiry, the kinds' own changes, and
 // the camera-facing quads they draw.
 
-#include "GLContext.h"
 #include "ParticleSystem.h"
+#include "GLContext.h"
 #include "ScriptedRand.h"
 
 #include <GL/glew.h>
@@ -106,7 +106,7 @@ TEST_F(ParticleSystemTest, FireSizeLagsOneUpdateBehindTheAge)
 }
 
 struct Corner {
-    float x, y, z;          // window coordinates
+    float x, y, z; // window coordinates
     float r, g, b, a;
 };
 

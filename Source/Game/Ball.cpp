@@ -14,11 +14,11 @@ namespace {
 
 constexpr int EnvironmentTargetSize = 512; // pixels, each face
 constexpr int CubeFaces = 6;
-constexpr int BytesPerPixel = 4;           // RGBA
+constexpr int BytesPerPixel = 4; // RGBA
 // The loop bounds are pi and 2 pi rounded to single precision.
-constexpr float Pi = 3.14159265f;            // radians
-constexpr float TwoPi = 6.28318531f;         // radians
-constexpr float SphereStep = Pi / 20.0f;     // radians between rings and between segments
+constexpr float Pi = 3.14159265f;        // radians
+constexpr float TwoPi = 6.28318531f;     // radians
+constexpr float SphereStep = Pi / 20.0f; // radians between rings and between segments
 
 // The sky image, as the texture cache holds it, copied onto all six faces: the sky
 // looks the same whichever way the ball mirrors it. RGBA rows always meet the

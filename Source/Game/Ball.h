@@ -12,7 +12,7 @@
 #include <GL/glew.h>
 
 class Ball : public MoveableEntity {
-public:
+  public:
     Ball(float vx, float vy, float vz);
 
     void Draw() override;
@@ -21,7 +21,7 @@ public:
     // kept for the whole run like every other texture.
     static GLuint environmentCubeMap;
 
-    float radius = 0.2f;  // world units
+    float radius = 0.2f; // world units
     Shader shader;
     CubeMapTarget environmentTarget;
 };

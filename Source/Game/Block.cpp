@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int PhaseSteps = 1000;          // phases drawn from 0.00 to 9.99
+constexpr int PhaseSteps = 1000; // phases drawn from 0.00 to 9.99
 constexpr float PhaseStepsPerUnit = 100.0f;
-constexpr float PhaseRate = 3.0f;         // phase units per second
-constexpr float WobbleAngle = 4.0f;       // degrees at the peak of each rocking
-constexpr float RockRateY = 0.8f;         // rocking about y per phase unit
-constexpr float RockRateX = 0.53f;        // rocking about x per phase unit
+constexpr float PhaseRate = 3.0f;   // phase units per second
+constexpr float WobbleAngle = 4.0f; // degrees at the peak of each rocking
+constexpr float RockRateY = 0.8f;   // rocking about y per phase unit
+constexpr float RockRateX = 0.53f;  // rocking about x per phase unit
 constexpr int BrokenBlockPoints = 1;
-constexpr float BigFlameSize = 3.0f;      // world units
-constexpr float SmallFlameSize = 1.5f;    // world units
+constexpr float BigFlameSize = 3.0f;   // world units
+constexpr float SmallFlameSize = 1.5f; // world units
 constexpr int FirstGreyHitPoints = 6;
 
 } // namespace
@@ -62,7 +62,8 @@ bool Block::CountsForLevel() const
 
 Vector3 Block::EffectPoint() const
 {
-    return {x + (collisionModel.maxX - collisionModel.minX) / 2.0f, y + (collisionModel.maxY - collisionModel.minY) / 2.0f,
+    return {x + (collisionModel.maxX - collisionModel.minX) / 2.0f,
+            y + (collisionModel.maxY - collisionModel.minY) / 2.0f,
             z + (collisionModel.maxZ - collisionModel.minZ) / 2.0f};
 }
 
@@ -90,7 +91,9 @@ Colour BlockColour(int hitPoints)
     return {1.0f, 1.0f, 1.0f};
 }
 
-NormalBlock::NormalBlock(int hitPoints) : Block(true), hitPoints(hitPoints) {}
+NormalBlock::NormalBlock(int hitPoints) : Block(true), hitPoints(hitPoints)
+{
+}
 
 void NormalBlock::Draw()
 {
@@ -112,7 +115,9 @@ void NormalBlock::Hit()
     }
 }
 
-ExplosionBlock::ExplosionBlock() : Block(true) {}
+ExplosionBlock::ExplosionBlock() : Block(true)
+{
+}
 
 void ExplosionBlock::Hit()
 {
@@ -130,7 +135,9 @@ void ExplosionBlock::Hit()
     game->particleSystems.push_back(new FireParticle(centre, 1.0f, 0.0f, 0.0f, SmallFlameSize));
 }
 
-LauncherBlock::LauncherBlock(Entity* payload) : Block(true), payload(payload) {}
+LauncherBlock::LauncherBlock(Entity* payload) : Block(true), payload(payload)
+{
+}
 
 // A level that ends before the block is hit takes the unlaunched payload with it.
 LauncherBlock::~LauncherBlock()

@@ -8,7 +8,7 @@
 #include "Entity.h"
 
 class Block : public Entity {
-public:
+  public:
     explicit Block(bool countsForLevel);
 
     void Draw() override;
@@ -22,7 +22,7 @@ public:
     Vector3 EffectPoint() const;
 
     bool countsForLevel = true;
-    float phase = 0.0f;  // wobble phase, grows by 3 per second
+    float phase = 0.0f; // wobble phase, grows by 3 per second
 };
 
 struct Colour {
@@ -35,7 +35,7 @@ struct Colour {
 Colour BlockColour(int hitPoints);
 
 class NormalBlock : public Block {
-public:
+  public:
     explicit NormalBlock(int hitPoints);
 
     void Draw() override;
@@ -45,17 +45,17 @@ public:
 };
 
 class ExplosionBlock : public Block {
-public:
+  public:
     ExplosionBlock();
 
     void Hit() override;
 
-    float blastRadius = 2.5f;  // world units
+    float blastRadius = 2.5f; // world units
 };
 
 // Owns its payload until it launches it; after that the entity manager does.
 class LauncherBlock : public Block {
-public:
+  public:
     explicit LauncherBlock(Entity* payload);
     ~LauncherBlock() override;
 

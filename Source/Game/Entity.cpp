@@ -24,13 +24,21 @@ void Entity::Draw()
     glPopMatrix();
 }
 
-void Entity::OnCollision(Entity&) {}
+void Entity::OnCollision(Entity&)
+{
+}
 
-void Entity::Hit() {}
+void Entity::Hit()
+{
+}
 
-void Entity::ProcessMouse(MouseState) {}
+void Entity::ProcessMouse(MouseState)
+{
+}
 
-void Entity::Update(float) {}
+void Entity::Update(float)
+{
+}
 
 void Entity::SetGame(Game* game)
 {

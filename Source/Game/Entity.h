@@ -15,7 +15,7 @@ class Game;
 class StaticModel;
 
 class Entity {
-public:
+  public:
     Entity() = default;
     Entity(Game* game, float x, float y, float z);
     // The model is shared through the resource cache, so nothing is released here.
@@ -48,15 +48,15 @@ public:
 
 // An entity with a velocity that takes one collision-checked step per update.
 class MoveableEntity : public Entity {
-public:
+  public:
     void Update(float dt) override;
 
     void SetVelocity(float x, float y, float z);
 
-    float vx = 0.0f;  // world units per second
+    float vx = 0.0f; // world units per second
     float vy = 0.0f;
     float vz = 0.0f;
 
-protected:
+  protected:
     MoveableEntity() = default;
 };

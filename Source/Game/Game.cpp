@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int BallsPerClearedLevel = 2;
-constexpr float SkyScale = 150.0f;            // the sky model is a unit sphere
-constexpr float FreeCameraShift = -6.0f;      // world units along y
+constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
+constexpr float FreeCameraShift = -6.0f; // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
 
 const GLfloat LightAmbient[] = {0.125f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
@@ -23,8 +23,8 @@ const GLfloat LightDiffuse[] = {1.0f, 240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 const GLfloat LightDirection[] = {0.4f, -0.8f, 1.0f, 0.0f};
 
 const char* const EntityModels[] = {
-    "Block/Block.obj",          "ExplosionBlock/Dynamite.obj",     "Extra01/Extra.obj",
-    "ExtraBlock/Barrel.obj",    "LauncherBlock/LauncherBlock.obj", "Paddle/Paddle.obj",
+    "Block/Block.obj",       "ExplosionBlock/Dynamite.obj",     "Extra01/Extra.obj",
+    "ExtraBlock/Barrel.obj", "LauncherBlock/LauncherBlock.obj", "Paddle/Paddle.obj",
 };
 
 } // namespace

@@ -22,7 +22,7 @@ bool IsBlockOrExtra(const Entity* entity);
 bool IsBall(const Entity* entity);
 
 class Game {
-public:
+  public:
     Game();
     ~Game();
     Game(const Game&) = delete;
@@ -49,9 +49,9 @@ public:
     std::list<ParticleSystem*> particleSystems;
     int score = 0;
     int level = 0;
-    int balls = 5;  // in reserve, not counting balls in play
+    int balls = 5; // in reserve, not counting balls in play
 
-private:
+  private:
     void StartLevel();
 
     bool gameOver = true;

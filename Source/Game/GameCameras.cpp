@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr float AboveShift = -6.0f;          // world units along y, before the look-at
-constexpr float AboveMirror = -0.8f;         // eye x per unit of paddle x
-constexpr float AboveBack = 16.0f;           // world units behind the paddle
-constexpr float AboveHeight = 8.0f;          // world units above the paddle
+constexpr float AboveShift = -6.0f;  // world units along y, before the look-at
+constexpr float AboveMirror = -0.8f; // eye x per unit of paddle x
+constexpr float AboveBack = 16.0f;   // world units behind the paddle
+constexpr float AboveHeight = 8.0f;  // world units above the paddle
 const Vector3 AboveTarget{0.0f, 12.0f, -12.0f};
 const Vector3 BehindEye{0.0f, -12.0f, 10.0f};
-constexpr float BehindTargetY = 12.0f;       // world units
+constexpr float BehindTargetY = 12.0f; // world units
 
 // The position of the first paddle in the entity list.
 Vector3 FindPaddle(const EntityManager& entities)

@@ -15,10 +15,10 @@
 namespace {
 
 constexpr int LayoutCount = 5;
-constexpr std::size_t MaxRowLength = 20; // cells
-constexpr float FirstColumnX = -10.0f;   // world units
-constexpr float TopY = 11.0f;            // world units; row r lies at TopY - r * RowHeight
-constexpr float RowHeight = 0.5f;        // world units
+constexpr std::size_t MaxRowLength = 20;  // cells
+constexpr float FirstColumnX = -10.0f;    // world units
+constexpr float TopY = 11.0f;             // world units; row r lies at TopY - r * RowHeight
+constexpr float RowHeight = 0.5f;         // world units
 constexpr float BallLaunchSpeed = 10.0f;  // world units per second
 constexpr float ExtraLaunchSpeed = 16.0f; // world units per second
 constexpr float MinDownwardSpeed = 2.2f;  // world units per second, before renormalising
@@ -120,26 +120,51 @@ Paddle* MakePaddle(Game* game, float y)
     return paddle;
 }
 
+// Owns the entities of a level until it is complete, so that a model that fails to
+// load halfway leaves nothing behind.
+struct LevelUnderConstruction {
+    LevelUnderConstruction() = default;
+    ~LevelUnderConstruction()
+    {
+        for (Entity* entity : entities) {
+            delete entity;
+        }
+    }
+    LevelUnderConstruction(const LevelUnderConstruction&) = delete;
+    LevelUnderConstruction& operator=(const LevelUnderConstruction&) = delete;
+
+    std::list<Entity*> Release()
+    {
+        std::list<Entity*> released;
+        released.swap(entities);
+        return released;
+    }
+
+    std::list<Entity*> entities;
+};
+
 } // namespace
 
-LevelManager::LevelManager(Game* game) : game(game) {}
+LevelManager::LevelManager(Game* game) : game(game)
+{
+}
 
 std::list<Entity*> LevelManager::BuildLevel(int level)
 {
-    std::list<Entity*> entities;
+    LevelUnderConstruction built;
     const int layout = level % LayoutCount;
     if (layout < 0) {
-        return entities;
+        return built.Release();
     }
     for (const Row& row : Layouts[layout].rows) {
-        addBlockRow(row.number, row.cells, entities);
+        addBlockRow(row.number, row.cells, built.entities);
     }
     if (Layouts[layout].twoPaddles) {
-        AddTwoPaddleFrame(entities);
+        AddTwoPaddleFrame(built.entities);
     } else {
-        AddFrame(entities);
+        AddFrame(built.entities);
     }
-    return entities;
+    return built.Release();
 }
 
 void LevelManager::addBlockRow(float row, std::string line, std::list<Entity*>& entities)

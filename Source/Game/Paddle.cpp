@@ -37,7 +37,8 @@ void Paddle::OnCollision(Entity& mover)
 {
     if (Ball* ball = dynamic_cast<Ball*>(&mover)) {
         Vector3 direction{ball->vx, ball->vy, ball->vz};
-        const float speed = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        const float speed =
+            std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
         direction.Normalize();
         direction.x += SidewaysTurn * (ball->x - x) / (collisionModel.maxX - collisionModel.minX);
         direction.Normalize();
@@ -71,7 +72,9 @@ void Paddle::ProcessMouse(MouseState state)
     }
 }
 
-void Paddle::Update(float) {}
+void Paddle::Update(float)
+{
+}
 
 LooseZone::LooseZone(Game* game, CollisionModel box) : Entity(game, 0.0f, 0.0f, 0.0f)
 {

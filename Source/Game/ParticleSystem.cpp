@@ -7,29 +7,29 @@
 
 namespace {
 
-constexpr int DirectionSteps = 1000;  // each component drawn from -0.5 to 0.499
-constexpr int SpeedSteps = 100;       // speed factors drawn from 0 to 0.99
+constexpr int DirectionSteps = 1000;   // each component drawn from -0.5 to 0.499
+constexpr int SpeedSteps = 100;        // speed factors drawn from 0 to 0.99
 constexpr float EmissionRadius = 0.5f; // world units
 
 constexpr int SmokeCount = 80;
 constexpr float SmokeAlpha = 0.2f;
-constexpr float SmokeLifetime = 8.0f;   // seconds
-constexpr float SmokeSize = 0.8f;       // world units
-constexpr float SmokeGrowth = 0.5f;     // world units per second
-constexpr float SmokeMaxSpeed = 2.0f;   // world units per second
+constexpr float SmokeLifetime = 8.0f; // seconds
+constexpr float SmokeSize = 0.8f;     // world units
+constexpr float SmokeGrowth = 0.5f;   // world units per second
+constexpr float SmokeMaxSpeed = 2.0f; // world units per second
 
 constexpr int SparksCount = 20;
-constexpr float SparksGravity = -8.0f;  // world units per second squared
-constexpr float SparksLifetime = 4.0f;  // seconds
-constexpr float SparksSize = 0.1f;      // world units
+constexpr float SparksGravity = -8.0f;   // world units per second squared
+constexpr float SparksLifetime = 4.0f;   // seconds
+constexpr float SparksSize = 0.1f;       // world units
 constexpr float SparksSpeedRange = 4.0f; // world units per second on top of the minimum
-constexpr float SparksMinSpeed = 1.0f;  // world units per second
-constexpr float SparksLift = 3.0f;      // world units per second upwards
+constexpr float SparksMinSpeed = 1.0f;   // world units per second
+constexpr float SparksLift = 3.0f;       // world units per second upwards
 
 constexpr int FireCount = 20;
 constexpr float FireAlpha = 0.6f;
-constexpr float FireLifetime = 2.0f;    // seconds
-constexpr float FireMaxSpeed = 0.5f;    // world units per second
+constexpr float FireLifetime = 2.0f; // seconds
+constexpr float FireMaxSpeed = 0.5f; // world units per second
 
 // (rand() % 100) / 100.
 float SpeedFactor()
@@ -193,7 +193,9 @@ Particle SparksParticle::CreateParticle()
     return particle;
 }
 
-void SparksParticle::UpdateParticle(Particle&, float) {}
+void SparksParticle::UpdateParticle(Particle&, float)
+{
+}
 
 FireParticle::FireParticle(Vector3 position, float r, float g, float b, float maxSize)
     : ParticleSystem(position, "Particles/Fire.png"), maxSize(maxSize)

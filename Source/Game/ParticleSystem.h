@@ -24,7 +24,7 @@ struct Particle {
 Vector3 RandomUnitVector();
 
 class ParticleSystem {
-public:
+  public:
     virtual ~ParticleSystem() = default;
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
@@ -40,47 +40,47 @@ public:
     float startAlpha = 1.0f;
     float endAlpha = 0.0f;
     Vector3 position;
-    Vector3 acceleration;   // world units per second squared
-    float lifetime = 8.0f;  // seconds
+    Vector3 acceleration;  // world units per second squared
+    float lifetime = 8.0f; // seconds
     std::deque<Particle> particles;
     GLuint texture = 0;
 
-protected:
+  protected:
     ParticleSystem(Vector3 position, std::string textureName);
 
     // Emits count particles of the kind; the kinds' constructors call it last.
     void Emit(int count);
 
-private:
+  private:
     virtual Particle CreateParticle() = 0;
     virtual void UpdateParticle(Particle& particle, float seconds) = 0;
 };
 
 class SmokeParticle : public ParticleSystem {
-public:
+  public:
     explicit SmokeParticle(Vector3 position);
 
-private:
+  private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };
 
 class SparksParticle : public ParticleSystem {
-public:
+  public:
     SparksParticle(Vector3 position, float r, float g, float b);
 
-private:
+  private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };
 
 class FireParticle : public ParticleSystem {
-public:
+  public:
     FireParticle(Vector3 position, float r, float g, float b, float maxSize);
 
-    float maxSize = 0.0f;  // world units
+    float maxSize = 0.0f; // world units
 
-private:
+  private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };
