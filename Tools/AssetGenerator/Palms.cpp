@@ -4,6 +4,7 @@
 #include "Noise.h"
 #include "Shapes.h"
 #include "Terrain.h"
+#include "Undergrowth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,6 @@ constexpr int FrondSegments = 3;
 constexpr int CoconutsPerPalm = 2;
 // World units of trunk per repeat of the bark texture.
 constexpr float BarkRepeat = 0.9f;
-// Tufts of grass along the banks.
-constexpr int TuftCount = 34;
-constexpr int BladesPerTuft = 3;
 // How far below the ground a trunk starts, so that no gap shows on a slope.
 constexpr float Footing = 0.3f; // world units
 
@@ -110,31 +108,6 @@ void AddFrond(Mesh& mesh, Vec3 crown, float azimuth, float length, float rise, f
     AddGrid(mesh, grid);
 }
 
-void AddTuft(Mesh& mesh, Vec3 foot, float size, float turn)
-{
-    // Blades are thin and let light through, so both sides are lit mostly as if
-    // they faced the sky, leaning only a little towards their own side.
-    const Vec3 up{0.0f, 0.0f, 1.0f};
-    const Vec3 top{0.0f, 0.0f, size};
-    for (int blade = 0; blade < BladesPerTuft; ++blade) {
-        const float angle = turn + Pi * static_cast<float>(blade) / static_cast<float>(BladesPerTuft);
-        const Vec3 half = Vec3{std::cos(angle), std::sin(angle), 0.0f} * (size * 0.8f);
-        const Vec3 facing = Normalized(Cross(half, top));
-        for (const float side : {1.0f, -1.0f}) {
-            const Vec3 normal = Normalized(up + facing * (0.35f * side));
-            const Vertex a{foot - half, 0.0f, 0.0f, normal};
-            const Vertex b{foot + half, 1.0f, 0.0f, normal};
-            const Vertex c{foot + half + top, 1.0f, 1.0f, normal};
-            const Vertex d{foot - half + top, 0.0f, 1.0f, normal};
-            if (side > 0.0f) {
-                mesh.AddQuad(a, b, c, d);
-            } else {
-                mesh.AddQuad(b, a, d, c);
-            }
-        }
-    }
-}
-
 Colour BarkColour(float u, float v)
 {
     // Staggered leaf-base scars, four rings of them per repeat, three around.
@@ -160,7 +133,7 @@ Colour CoconutColour(float u, float v)
 Colour FrondColour(float u, float v)
 {
     constexpr float Slant = 0.18f;
-    constexpr float LeafletsPerSide = 30.0f;
+    constexpr float LeafletsPerSide = 24.0f;
     const float offset = u - 0.5f;
     const float out = std::fabs(offset) * 2.0f;
     const float side = offset < 0.0f ? 0.0f : 0.5f;
@@ -180,7 +153,7 @@ Colour FrondColour(float u, float v)
         return Colour{0.30f, 0.45f, 0.15f, 0.0f};
     }
     const float along = out / reach;
-    const float halfWidth = 0.34f * std::sqrt(1.0f - along * along);
+    const float halfWidth = 0.42f * std::sqrt(1.0f - along * along);
     // Soft over about one texel, so the alpha test cuts a smooth edge.
     const float alpha = Clamp01((halfWidth - std::fabs(within - 0.5f)) / 0.08f + 0.5f);
     Colour colour = Mix(Colour{0.20f, 0.40f, 0.11f}, Colour{0.44f, 0.58f, 0.20f}, variety);
@@ -192,34 +165,6 @@ Colour FrondColour(float u, float v)
     return colour;
 }
 
-struct Blade {
-    float foot;
-    float lean;
-    float height;
-    float width;
-    float shade;
-};
-
-Colour GrassColour(const std::vector<Blade>& blades, float u, float v)
-{
-    for (const Blade& blade : blades) {
-        if (v >= blade.height) {
-            continue;
-        }
-        const float rise = v / blade.height;
-        const float centre = blade.foot + blade.lean * rise * rise;
-        const float halfWidth = blade.width * (1.0f - rise);
-        const float distance = std::fabs(u - centre);
-        if (distance < halfWidth) {
-            const Colour tip = Mix(Colour{0.58f, 0.62f, 0.26f}, Colour{0.78f, 0.72f, 0.40f}, blade.shade);
-            Colour colour = Mix(Colour{0.28f, 0.38f, 0.14f}, tip, rise);
-            colour.a = Clamp01((halfWidth - distance) / 0.006f + 0.3f);
-            return colour;
-        }
-    }
-    return Colour{0.50f, 0.55f, 0.25f, 0.0f};
-}
-
 void WriteTextures(const std::string& folder)
 {
     Image::Painted(128, 256, BarkColour).WritePng(folder + "/bark.png");
@@ -229,17 +174,6 @@ void WriteTextures(const std::string& folder)
     Image frond = Image::Painted(256, 512, FrondColour);
     frond.SpreadColourIntoTransparent();
     frond.WritePng(folder + "/frond.png");
-
-    Random random(104u);
-    std::vector<Blade> blades;
-    for (int i = 0; i < 40; ++i) {
-        const float foot = random.Uniform(0.15f, 0.85f);
-        blades.push_back({foot, (foot - 0.5f) * random.Uniform(0.4f, 1.0f) + random.Uniform(-0.1f, 0.1f),
-                          random.Uniform(0.5f, 0.98f), random.Uniform(0.012f, 0.025f), random.Uniform(0.0f, 1.0f)});
-    }
-    Image grass = Image::Painted(256, 128, [&](float u, float v) { return GrassColour(blades, u, v); });
-    grass.SpreadColourIntoTransparent();
-    grass.WritePng(folder + "/grass.png");
 }
 
 } // namespace
@@ -253,7 +187,6 @@ void WritePalms(const std::string& resources)
     mesh.DefineMaterial("Bark", "bark.png");
     mesh.DefineMaterial("Coconut", "coconut.png");
     mesh.DefineMaterial("Frond", "frond.png");
-    mesh.DefineMaterial("Grass", "grass.png");
 
     Random random(93u);
     for (const Palm& palm : Palms()) {
@@ -285,16 +218,6 @@ void WritePalms(const std::string& resources)
         }
     }
 
-    mesh.UseMaterial("Grass");
-    Random placing(92u);
-    for (int placed = 0; placed < TuftCount;) {
-        const float x = placing.Uniform(-20.0f, 20.0f);
-        const float y = placing.Uniform(-6.0f, 22.0f);
-        const float d = LagoonDistance(x, y);
-        if (d > 0.6f && d < 7.0f) {
-            AddTuft(mesh, {x, y, TerrainHeight(x, y) - 0.05f}, placing.Uniform(0.5f, 0.9f), placing.Uniform(0.0f, Pi));
-            ++placed;
-        }
-    }
+    AddUndergrowth(mesh, folder);
     mesh.Write(folder, "trees");
 }

@@ -70,7 +70,7 @@ std::vector<Triangle> Icosphere()
 // rocky shore rather than a row of beads.
 void AddCluster(std::vector<Placement>& placements, Random& random, float x, float y, Wall wall)
 {
-    const float size = random.Uniform(0.5f, 0.95f);
+    const float size = random.Uniform(0.6f, 1.05f);
     placements.push_back({x, y, size, wall});
     const int satellites = static_cast<int>(random.Uniform(0.0f, 2.6f));
     for (int i = 0; i < satellites; ++i) {
@@ -139,7 +139,7 @@ std::vector<Triangle> ShapeRock(const std::vector<Triangle>& sphere, const Place
             const Vec3 scaled{p.x * scale.x, p.y * scale.y, p.z * scale.z};
             p = {place.x + scaled.x * std::cos(angle) - scaled.y * std::sin(angle),
                  place.y + scaled.x * std::sin(angle) + scaled.y * std::cos(angle),
-                 ground - 0.45f * scale.z + scaled.z};
+                 ground - 0.25f * scale.z + scaled.z};
         }
     }
 

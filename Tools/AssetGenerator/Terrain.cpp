@@ -17,7 +17,7 @@ constexpr float LagoonHalfWidth = 10.0f; // world units
 constexpr float LagoonFarEnd = 12.0f;    // world units
 constexpr float LagoonNearEnd = -18.0f;  // world units, inside the water plane's reach
 constexpr float LagoonFloor = -1.8f;     // world units below the water
-constexpr float ShoreDepth = -0.1f;      // height at the shore line, world units
+constexpr float ShoreDepth = -0.05f;     // height at the shore line, world units
 // Beyond this radius the grid is drawn in towards the centre, so that the ground
 // ends inside the sky dome (radius 150) whatever the grid's corners.
 constexpr float FarRadius = 90.0f; // world units
@@ -25,8 +25,9 @@ constexpr float EdgeReach = 55.0f; // world units at most beyond FarRadius
 
 // World units per repeat of the sand textures.
 constexpr float SandRepeat = 5.0f;
-// Underwater cells whose corners all lie this far below the surface use wet sand.
-constexpr float WetBelow = -0.05f;
+// Cells whose corners all lie below this height use wet sand: the lagoon floor
+// and a dark band along the waterline, where the grid runs along the shore.
+constexpr float WetBelow = 0.3f; // world units
 
 // The height profile across the shore by distance d from the shore line.
 float ShoreProfile(float d)
@@ -34,7 +35,8 @@ float ShoreProfile(float d)
     if (d < 0.0f) {
         return ShoreDepth + (LagoonFloor - ShoreDepth) * (1.0f - std::exp(d / 1.6f));
     }
-    return ShoreDepth + 1.3f * (1.0f - std::exp(-d / 0.7f)) + 0.6f * d / (d + 1.0f);
+    // A flat beach first, then the bank rising behind it.
+    return ShoreDepth + 0.45f * d / (1.0f + 0.5f * d) + 1.1f * SmoothStep(0.7f, 2.5f, d);
 }
 
 // Grid lines from -reachBelow to reachAbove, dense where the shore needs them.
@@ -95,10 +97,10 @@ Colour SandColour(float u, float v)
 {
     // Wind ripples: wavy crests across the texture, warped by noise.
     const float warp = Fbm(u * 3.0f, v * 3.0f, 31u, 3, 3);
-    const float ripple = std::sin(2.0f * Pi * (v * 24.0f + warp * 3.0f + u * 2.0f));
+    const float ripple = std::sin(2.0f * Pi * (v * 32.0f + warp * 3.0f + u * 2.0f));
     const float patches = Fbm(u * 4.0f, v * 4.0f, 32u, 4, 4);
     const float grain = HashUnit(static_cast<int>(u * 512.0f), static_cast<int>(v * 512.0f), 33u);
-    const float shade = 0.93f + 0.03f * ripple + 0.08f * (patches - 0.5f) + 0.08f * (grain - 0.5f);
+    const float shade = 0.93f + 0.02f * ripple + 0.08f * (patches - 0.5f) + 0.08f * (grain - 0.5f);
     const Colour sand = Mix(Colour{0.97f, 0.86f, 0.66f}, Colour{0.94f, 0.80f, 0.58f}, SmoothStep(0.4f, 0.7f, patches));
     return Scaled(sand, shade);
 }
