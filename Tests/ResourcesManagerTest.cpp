@@ -14,7 +14,7 @@
 namespace {
 
 class ResourcesManagerTest : public GLTest {
-protected:
+  protected:
     ScratchFolder scratch;
 };
 
@@ -107,4 +107,14 @@ TEST_F(ResourcesManagerTest, UndecodableFileRaisesTextureNotLoaded)
     EXPECT_EQ(tags.message, Messages::TextureNotLoaded);
     EXPECT_FALSE(tags.detail.empty());
     EXPECT_EQ(tags.file, "broken.png");
+}
+
+TEST_F(ResourcesManagerTest, ImagesWiderThan256PixelsKeepTheirSize)
+{
+    constexpr int Width = 512; // pixels
+    ScratchFolder::Write("wide.tga", ScratchFolder::Tga(Width, 2, false, std::vector<uint8_t>(Width * 2 * 3, 90)));
+    glBindTexture(GL_TEXTURE_2D, resourcesManager.GetTexture("wide.tga"));
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, Width);
 }

@@ -67,6 +67,13 @@ GLuint ResourcesManager::LoadTexture(std::string path)
         BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::TextureNotLoaded)
                                           << ErrorDetail(iluErrorString(error)));
     }
+    // ILUT learns the largest texture size from the driver when it is set up, but
+    // that is before any context exists, so it would fall back to 256 and shrink
+    // every larger image. The context is current now: give it the real limit.
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    ilutSetInteger(ILUT_MAXTEX_WIDTH, maxTextureSize);
+    ilutSetInteger(ILUT_MAXTEX_HEIGHT, maxTextureSize);
     // DevIL packs rows tightly, but OpenGL would expect each row to start on a
     // 4-byte boundary, which shears images whose rows are not a multiple of 4 bytes.
     GLint unpackAlignment = 0;
