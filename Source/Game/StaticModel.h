@@ -19,11 +19,19 @@ struct SubMesh {
 
 class StaticModel {
 public:
+    // Reads path + ".bin" if it exists and is sound, else parses the OBJ file and
+    // writes that cache file. Every exception leaving it carries the model path;
+    // a failed load leaves the model partly filled.
     void Load(std::string path);
+    // One glDrawElements per material range; leaves GL_TEXTURE_2D enabled.
     void Draw();
+    // The box around every triangle corner; an empty box at the origin without any.
     CollisionModel GetBoundingBox() const;
 
+    // Writes the cache file; a location that cannot be written is skipped silently.
     void SaveBinary(std::string path);
+    // Reads the cache file and loads its textures. A file that is not a sound cache
+    // file is reported on standard error and leaves the model empty (vertexCount 0).
     void LoadBinary(std::string path);
 
     std::string name;
