@@ -234,6 +234,10 @@ TEST_F(StaticModelTest, MissingFilesAndMaterialsCarryTheModelPath)
     EXPECT_EQ(noModel.model, "m/absent.obj");
     EXPECT_FALSE(ScratchFolder::Exists("m/absent.obj.bin"));
 
+    boost::filesystem::create_directories("m/folder.obj");
+    StaticModel folder;
+    EXPECT_EQ(CatchTags([&] { folder.Load("m/folder.obj"); }).message, Messages::ModelNotLoaded);
+
     const ThrownTags noLibrary = FailureOf(std::string(Square) + "mtllib absent.mtl\n");
     EXPECT_EQ(noLibrary.message, Messages::MaterialLibNotFound);
     EXPECT_EQ(noLibrary.file, "m/absent.mtl");

@@ -6,6 +6,7 @@
 #include "ObjParser.h"
 
 #include <boost/exception/exception.hpp>
+#include <boost/filesystem/operations.hpp>
 
 #include <GL/glew.h>
 
@@ -36,23 +37,24 @@ std::string DirectoryOf(const std::string& path)
 }
 
 // The whole file in one read, into a buffer that is not cleared first; false if
-// it cannot be opened or read.
+// it is no regular file or cannot be read.
 bool ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& contents, size_t& size)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
+    // Asked of the file system, not of the opened stream: a directory opens as a
+    // stream too, and seeking to its end can report any size at all.
+    boost::system::error_code error;
+    if (!boost::filesystem::is_regular_file(path, error)) {
         return false;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (length < 0 || !file) {
+    const uintmax_t length = boost::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file.is_open()) {
         return false;
     }
     size = static_cast<size_t>(length);
     contents.reset(new char[size]);
-    file.read(contents.get(), length);
-    return file.gcount() == length;
+    file.read(contents.get(), static_cast<std::streamsize>(size));
+    return static_cast<size_t>(file.gcount()) == size;
 }
 
 void CopyCornerData(const std::vector<float>& list, int32_t oneBasedIndex, size_t width, float* destination)
