@@ -96,7 +96,8 @@ Colour DynamiteColour(float u, float v)
     const float labelAround = (u - (LabelAround - 0.07f)) / 0.14f;
     const float labelAlong = (along - 0.34f) / 0.32f;
     if (labelAround > 0.0f && labelAround < 1.0f && labelAlong > 0.0f && labelAlong < 1.0f) {
-        colour = LabelInk(labelAlong, labelAround) ? Colour{0.08f, 0.06f, 0.05f} : Colour{0.96f, 0.90f, 0.72f};
+        // Seen from outside, the letters stand against the direction of u.
+        colour = LabelInk(labelAlong, 1.0f - labelAround) ? Colour{0.08f, 0.06f, 0.05f} : Colour{0.96f, 0.90f, 0.72f};
     }
     return colour;
 }
