@@ -1,11 +1,179 @@
 #include "Water.h"
 
-// Placeholder until the water lands: no passes, no surface.
-Water::Water(Game* game) : game(game) {}
-Water::~Water() = default;
-void Water::RenderPasses() {}
-void Water::DrawSurface() {}
+#include "Game.h"
+#include "ResourcesPath.h"
+
+namespace {
+
+constexpr GLsizei TargetSize = 512;  // pixels per side of both textures, whatever the window size
+constexpr int GridQuads = 100;       // quads per side of the surface grid
+constexpr float GridStepX = 0.43f;   // world units per quad along x
+constexpr double GridStepY = 0.5;    // world units per quad along y
+constexpr double GridOrigin = -21.0; // world units, the grid's corner at lowest x and y
+// Seconds: about 2000 pi, so that waves whose speeds are whole thousandths of a
+// radian per second run on without a jump when the time wraps.
+constexpr float WaveTimePeriod = 6283.18f;
+
+// Plane equations (a, b, c, d) keeping a x + b y + c z + d >= 0.
+const GLdouble AboveWater[] = {0.0, 0.0, 1.0, 0.0};
+const GLdouble BelowWater[] = {0.0, 0.0, -1.0, 0.0};
+
+constexpr GLint ReflectionUnit = 0;
+constexpr GLint RefractionUnit = 1;
+
+GLuint CreateTargetTexture()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, TargetSize, TargetSize, 0, GL_RGBA, GL_BYTE, nullptr);
+    return texture;
+}
+
+// Coordinates are formed in double precision and rounded once, to float.
+float GridX(int i)
+{
+    return static_cast<float>(static_cast<double>(GridStepX) * i + GridOrigin);
+}
+
+float GridY(int j)
+{
+    return static_cast<float>(GridStepY * j + GridOrigin);
+}
+
+} // namespace
+
+Water::Water(Game* game) : game(game)
+{
+    reflectionTexture = CreateTargetTexture();
+    refractionTexture = CreateTargetTexture();
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Left bound on purpose: nothing relies on the renderbuffer binding afterwards.
+    glGenRenderbuffers(1, &depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, TargetSize, TargetSize);
+
+    reflectionTarget.AttachTexture(GL_TEXTURE_2D, reflectionTexture, GL_COLOR_ATTACHMENT0_EXT, 0, 0);
+    reflectionTarget.AttachRenderbuffer(depthRenderbuffer, GL_DEPTH_ATTACHMENT_EXT);
+    refractionTarget.AttachTexture(GL_TEXTURE_2D, refractionTexture, GL_COLOR_ATTACHMENT0_EXT, 0, 0);
+    refractionTarget.AttachRenderbuffer(depthRenderbuffer, GL_DEPTH_ATTACHMENT_EXT);
+    FramebufferObject::Unbind();
+
+    try {
+        shader.Load(ResourcesPath + "Water.vert", ResourcesPath + "Water.frag");
+    } catch (...) {
+        // A constructor that throws runs no destructor.
+        DeleteTargetStorage();
+        throw;
+    }
+}
+
+// The members go after this body: the shader, then both framebuffers, which
+// still hold the deleted textures until they are deleted themselves.
+Water::~Water()
+{
+    DeleteTargetStorage();
+}
+
+void Water::DeleteTargetStorage()
+{
+    glDeleteRenderbuffers(1, &depthRenderbuffer);
+    glDeleteTextures(1, &refractionTexture);
+    glDeleteTextures(1, &reflectionTexture);
+}
+
+void Water::RenderPasses()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_CLIP_PLANE0);
+
+    reflectionTarget.Bind();
+    glEnable(GL_NORMALIZE);
+    glPushMatrix();
+    glScalef(1.0f, 1.0f, -1.0f);
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glViewport(0, 0, TargetSize, TargetSize);
+    // Given under the mirror, so the plane is taken in the scene's own coordinates:
+    // what lies above the water survives and is drawn mirrored below it.
+    glClipPlane(GL_CLIP_PLANE0, AboveWater);
+    // The mirror reverses the winding of every polygon.
+    glCullFace(GL_FRONT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    game->DrawScene();
+    glCullFace(GL_BACK);
+    glPopAttrib();
+    glPopMatrix();
+
+    refractionTarget.Bind();
+    glEnable(GL_NORMALIZE);
+    glPushMatrix();
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glViewport(0, 0, TargetSize, TargetSize);
+    glClipPlane(GL_CLIP_PLANE0, BelowWater);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    game->DrawScene();
+    glPopAttrib();
+    glPopMatrix();
+
+    glDisable(GL_CLIP_PLANE0);
+    FramebufferObject::Unbind();
+}
+
+void Water::DrawSurface()
+{
+    shader.Bind();
+    try {
+        shader.SetUniform("ReflectionTex", ReflectionUnit);
+        shader.SetUniform("RefractionTex", RefractionUnit);
+    } catch (...) {
+        // Without its samplers the program cannot draw; the fixed-function
+        // pipeline must not stay replaced by it for whatever the caller draws next.
+        Shader::Unbind();
+        throw;
+    }
+    try {
+        shader.SetUniform("u_WaveTime", waveTime);
+    } catch (...) {
+        // Optional: a program without waves still draws a still surface.
+    }
+
+    glActiveTexture(GL_TEXTURE0 + ReflectionUnit);
+    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    glActiveTexture(GL_TEXTURE0 + RefractionUnit);
+    glBindTexture(GL_TEXTURE_2D, refractionTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Wound counter-clockwise seen from above, so back-face culling hides the
+    // surface from below.
+    glBegin(GL_QUADS);
+    for (int i = 0; i < GridQuads; ++i) {
+        const float x0 = GridX(i);
+        const float x1 = GridX(i + 1);
+        for (int j = 0; j < GridQuads; ++j) {
+            const float y0 = GridY(j);
+            const float y1 = GridY(j + 1);
+            glVertex3f(x0, y0, 0.0f);
+            glVertex3f(x1, y0, 0.0f);
+            glVertex3f(x1, y1, 0.0f);
+            glVertex3f(x0, y1, 0.0f);
+        }
+    }
+    glEnd();
+
+    Shader::Unbind();
+}
+
 void Water::Update(float seconds)
 {
     waveTime += seconds;
+    // A time exactly at the period stays.
+    if (waveTime > WaveTimePeriod) {
+        waveTime -= WaveTimePeriod;
+    }
 }

@@ -3,7 +3,8 @@
 // twice more into 512 x 512 textures, mirrored and clipped above the plane (the
 // reflection) and clipped below it (the refraction), and a grid of quads is then
 // drawn with the water shader reading both. Exactly one per `Game`, built and
-// destroyed with it while its OpenGL context is current.
+// destroyed with it while its OpenGL context is current: the water owns both
+// textures and the depth renderbuffer the two targets share, and deletes them.
 
 #include "FramebufferObject.h"
 #include "Shader.h"
@@ -14,12 +15,16 @@ class Game;
 
 class Water {
 public:
+    // The game's DrawScene is what the two passes render; it is not owned.
     explicit Water(Game* game);
     ~Water();
     Water(const Water&) = delete;
     Water& operator=(const Water&) = delete;
 
+    // Leaves the window's framebuffer bound and the matrices and viewport as found;
+    // GL_NORMALIZE is left enabled.
     void RenderPasses();
+    // Leaves the reflection texture bound on unit 0 and the refraction texture on unit 1.
     void DrawSurface();
     void Update(float seconds);
 
@@ -30,5 +35,8 @@ public:
     FramebufferObject reflectionTarget;
     FramebufferObject refractionTarget;
     Shader shader;
-    float waveTime = 0.0f;  // seconds
+    float waveTime = 0.0f;  // seconds, in [0, WaveTimePeriod] after each Update
+
+private:
+    void DeleteTargetStorage();
 };
