@@ -118,6 +118,18 @@ void Game::Draw()
     }
 
     // Set after the camera, so the light's direction is taken in world coordinates.
+    SetUpLighting();
+
+    water.RenderPasses();
+    water.DrawSurface();
+
+    glPushMatrix();
+    DrawScene();
+    glPopMatrix();
+}
+
+void Game::SetUpLighting()
+{
     glEnable(GL_LIGHTING);
     glShadeModel(GL_SMOOTH);
     glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
@@ -126,13 +138,6 @@ void Game::Draw()
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glLightfv(GL_LIGHT0, GL_POSITION, LightDirection);
-
-    water.RenderPasses();
-    water.DrawSurface();
-
-    glPushMatrix();
-    DrawScene();
-    glPopMatrix();
 }
 
 void Game::DrawScene()

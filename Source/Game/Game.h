@@ -34,6 +34,8 @@ class Game {
     void Draw();
     // The scene without camera or lighting; also drawn by each of the water's passes.
     void DrawScene();
+    // The fixed directional light, taken in the coordinates of the current model-view matrix.
+    static void SetUpLighting();
     void ProcessMouse(MouseState state);
     // Both follow the first paddle in the entity list and throw when there is none.
     void CameraSetup_Above();

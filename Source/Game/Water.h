@@ -14,7 +14,7 @@
 class Game;
 
 class Water {
-public:
+  public:
     // The game's DrawScene is what the two passes render; it is not owned.
     explicit Water(Game* game);
     ~Water();
@@ -35,8 +35,8 @@ public:
     FramebufferObject reflectionTarget;
     FramebufferObject refractionTarget;
     Shader shader;
-    float waveTime = 0.0f;  // seconds, in [0, WaveTimePeriod] after each Update
+    float waveTime = 0.0f; // seconds, in [0, WaveTimePeriod] after each Update
 
-private:
+  private:
     void DeleteTargetStorage();
 };

@@ -1,0 +1,163 @@
+#include "GLView.h"
+
+#include "Exception.h"
+#include "Game.h"
+#include "MouseState.h"
+#include "OrbitCamera.h"
+
+#include <GL/glu.h>
+#include <QCursor>
+#include <QMouseEvent>
+
+#include <iostream>
+
+namespace {
+
+constexpr double StartElevation = 45.0; // degrees
+constexpr double StartAzimuth = 180.0;  // degrees: the eye behind the field, on the -y side
+constexpr double StartDistance = 35.0;  // world units
+constexpr double PixelsPerWorldUnit = 40.0;
+constexpr int CursorHome = 300; // widget pixels, both coordinates
+
+constexpr double FieldOfView = 45.0; // degrees, vertical
+constexpr double NearPlane = 0.1;    // world units
+constexpr double FarPlane = 500.0;   // world units
+
+MouseState ButtonsOf(const QMouseEvent& event)
+{
+    MouseState state;
+    state.leftButton = (event.buttons() & Qt::LeftButton) != 0;
+    state.rightButton = (event.buttons() & Qt::RightButton) != 0;
+    return state;
+}
+
+} // namespace
+
+void ReportFailure(const std::exception& exception)
+{
+    std::cout << DiagnosticReport(exception) << std::endl;
+}
+
+GLView::GLView(QWidget* parent) : QGLWidget(parent)
+{
+    camera = std::make_unique<OrbitCamera>(0.0, 0.0, StartDistance);
+    camera->SetElevation(StartElevation);
+    camera->SetAzimuth(StartAzimuth);
+    setCursor(Qt::BlankCursor);
+}
+
+GLView::~GLView()
+{
+    makeCurrent();
+    game.reset();
+}
+
+Game* GLView::GetGame() const
+{
+    return game.get();
+}
+
+const OrbitCamera& GLView::GetCamera() const
+{
+    return *camera;
+}
+
+void GLView::SetWireframe(bool value)
+{
+    wireframe = value;
+}
+
+void GLView::initializeGL()
+{
+    try {
+        glewInit();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glClearColor(0.4f, 0.4f, 0.8f, 1.0f);
+        game = std::make_unique<Game>();
+        game->Init();
+    } catch (const std::exception& exception) {
+        // Not only the game's own Exception: a malformed number in Config.cfg
+        // arrives as the converter's exception and must not end the program either.
+        ReportFailure(exception);
+    }
+}
+
+void GLView::resizeGL(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(FieldOfView, static_cast<double>(width) / height, NearPlane, FarPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void GLView::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!game) {
+        return;
+    }
+    glLoadIdentity();
+    camera->ApplyView();
+
+    // The same light that Game::Draw sets up again after its own camera.
+    Game::SetUpLighting();
+
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+    try {
+        game->Draw();
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+    }
+}
+
+void GLView::mousePressEvent(QMouseEvent* event)
+{
+    if (!game) {
+        return;
+    }
+    lastMouseX = event->x();
+    lastMouseY = event->y();
+    try {
+        game->ProcessMouse(ButtonsOf(*event));
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+    }
+}
+
+void GLView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!game) {
+        return;
+    }
+    const int dx = event->x() - lastMouseX;
+    const int dy = event->y() - lastMouseY;
+    // The event that the re-centring below causes itself.
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+
+    // Only sideways movement reaches the game in this program.
+    MouseState state = ButtonsOf(*event);
+    state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
+    try {
+        game->ProcessMouse(state);
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+    }
+
+    // One degree or one world unit per pixel.
+    if (event->buttons() & Qt::MiddleButton) {
+        camera->SetElevation(camera->GetElevation() + dy);
+        camera->SetAzimuth(camera->GetAzimuth() - dx);
+    } else if (event->buttons() & Qt::RightButton) {
+        camera->SetDistance(camera->GetDistance() - dy);
+    }
+
+    QCursor::setPos(mapToGlobal(QPoint(CursorHome, CursorHome)));
+    lastMouseX = CursorHome;
+    lastMouseY = CursorHome;
+}

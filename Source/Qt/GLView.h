@@ -1,0 +1,51 @@
+#pragma once
+// The game's OpenGL view in the Qt program. It draws straight into its window
+// (QGLWidget, not QOpenGLWidget), so framebuffer 0 is the window, as the water's
+// passes assume. The view owns the `Game`, which exists from the first
+// initializeGL on unless its creation failed, and its own `OrbitCamera` for the
+// free camera mode; it feeds the game the mouse and re-centres the hidden cursor
+// after every move. Until a game exists, paints and mouse events do nothing.
+
+// GLEW must come before gl.h, which QGLWidget includes.
+#include <GL/glew.h>
+
+#include <QGLWidget>
+
+#include <memory>
+
+class Game;
+class OrbitCamera;
+class QMouseEvent;
+
+class GLView : public QGLWidget {
+    Q_OBJECT
+
+  public:
+    explicit GLView(QWidget* parent = nullptr);
+    // Makes the view's context current, so the game can release its OpenGL objects.
+    ~GLView() override;
+
+    // Empty until initializeGL has built the game, and for good if that failed.
+    Game* GetGame() const;
+    const OrbitCamera& GetCamera() const;
+
+  public slots:
+    void SetWireframe(bool value);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+  private:
+    int lastMouseX = 0; // widget pixels
+    int lastMouseY = 0;
+    std::unique_ptr<OrbitCamera> camera;
+    bool wireframe = false;
+    std::unique_ptr<Game> game;
+};
+
+// The one way the Qt program reports a failure: the diagnostic report on standard output.
+void ReportFailure(const std::exception& exception);

@@ -1,0 +1,46 @@
+#pragma once
+// The Qt program's main window: the game view above the SettingsForm bar (score,
+// balls, level and the camera button) and a File menu with Exit. Its timer is the
+// game's clock: every 20 ms it advances the game by a fixed step, repaints the
+// view at once and refreshes the bar. A game that is lost is announced once. An
+// exception out of the game's update stops the clock for good; the window stays
+// open on its last frame.
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class GLView;
+class QWidget;
+
+namespace Ui {
+class SettingsForm;
+}
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    MainWindow();
+    ~MainWindow() override;
+
+    GLView* GetView() const;
+    const QTimer& GetTimer() const;
+
+  public slots:
+    void UpdateRenderWindow();
+    void on_Timer();
+    void on_CameraSwitch();
+
+  protected:
+    virtual void CreateLayout(QWidget* centralWidget);
+    virtual void CreateMenus();
+
+  private:
+    std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
+    GLView* view = nullptr;                 // a Qt child of the central widget
+    QTimer timer;
+    // Set before the box opens, so nothing handled in its own event loop can open a second one.
+    bool gameOverShown = false;
+};
