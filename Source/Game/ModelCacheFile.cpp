@@ -18,6 +18,13 @@ static_assert(sizeof(float) == sizeof(uint32_t), "the model cache file stores 32
 namespace {
 
 constexpr const char* TemporarySuffix = ".tmp";
+#ifdef MAP_POPULATE
+// Where the system offers it, the whole file is brought in with the mapping
+// itself instead of a page at a time while the arrays are copied out of it.
+constexpr boost::interprocess::map_options_t MapOptions = MAP_POPULATE;
+#else
+constexpr boost::interprocess::map_options_t MapOptions = boost::interprocess::default_map_options;
+#endif
 constexpr size_t CornersPerTriangle = 3;
 constexpr size_t PositionFloatsPerTriangle = 9; // x, y, z of three corners
 constexpr size_t NormalFloatsPerTriangle = 9;   // x, y, z of three corners
@@ -84,27 +91,16 @@ private:
     uint64_t remaining; // bytes
 };
 
-// The largest of the indices. Four independent running maxima keep the processor
-// busy where one would wait on each comparison in turn; at a few million indices
-// a plain loop costs a sixth of the whole cache load.
-uint32_t LargestIndex(const std::vector<uint32_t>& indices)
+// The largest of the indices. A running maximum without an early exit is a loop
+// the compiler turns into vector instructions, halving its cost at a few million
+// indices; inlined into the reader, GCC 12 keeps it scalar, hence the attribute.
+[[gnu::noinline]] uint32_t LargestIndex(const std::vector<uint32_t>& indices)
 {
-    uint32_t first = 0;
-    uint32_t second = 0;
-    uint32_t third = 0;
-    uint32_t fourth = 0;
-    const uint32_t* index = indices.data();
-    const uint32_t* const end = index + indices.size();
-    for (; end - index >= 4; index += 4) {
-        first = std::max(first, index[0]);
-        second = std::max(second, index[1]);
-        third = std::max(third, index[2]);
-        fourth = std::max(fourth, index[3]);
+    uint32_t largest = 0;
+    for (const uint32_t index : indices) {
+        largest = largest < index ? index : largest;
     }
-    for (; index != end; ++index) {
-        first = std::max(first, *index);
-    }
-    return std::max(std::max(first, second), std::max(third, fourth));
+    return largest;
 }
 
 // The arrays must describe whole triangles with every index inside them, and the
@@ -171,7 +167,7 @@ bool ReadModelCacheFile(const std::string& path, StaticModel& model, std::vector
     // The file is mapped rather than read; an empty or unreadable one cannot be.
     mapped_region region;
     try {
-        region = mapped_region(file_mapping(path.c_str(), read_only), read_only);
+        region = mapped_region(file_mapping(path.c_str(), read_only), read_only, 0, 0, nullptr, MapOptions);
     } catch (const interprocess_exception&) {
         return false;
     }
