@@ -265,6 +265,10 @@ TEST_F(AssetsTest, BallsAndCoinsAtEveryFlyingHeightRunIntoBlocksAndThePaddle)
                 << flight.mover << " passes " << obstacle << " (z " << box.minZ << " to " << box.maxZ << ")";
         }
     }
+    // Coins and balls bounce off each other too.
+    for (const auto& ball : {flights[0], flights[1]}) {
+        EXPECT_TRUE(flights[2].low <= ball.high && flights[2].high >= ball.low) << "a coin passes a " << ball.mover;
+    }
 }
 
 TEST_F(AssetsTest, PaddleIsCentredAboutThreeUnitsWideAndLeavesItsLaunchPlaceFree)

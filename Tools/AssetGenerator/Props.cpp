@@ -32,7 +32,11 @@ const UvRect FuseUv{0.5f, 0.875f, 1.0f, 1.0f};
 constexpr float LabelAround = 0.38f;
 
 // Barrel: two casks standing side by side, filling the cell's width, each
-// bellied in the middle, from below the water up to the block's top.
+// bellied in the middle, from below the water up to the block's top. The coin
+// a barrel releases flies at half the barrel's height; from a bottom this
+// shallow that is low enough for the coin to meet balls flying at the water
+// plane, and high enough to meet the paddle and every block.
+constexpr float CaskBottom = -0.1f;    // world units
 constexpr float CaskEndRadius = 0.19f; // world units
 constexpr float CaskBelly = 0.035f;    // world units added in the middle
 constexpr int CaskSides = 12;
@@ -199,7 +203,7 @@ void WriteBarrel(const std::string& resources)
             const float t = static_cast<float>(i) / static_cast<float>(CaskRings);
             Ring ring;
             RingBasis({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, ring.side, ring.up);
-            ring.centre = {centreX, BlockDepth * 0.5f, BlockBottom + (BlockTop - BlockBottom) * t};
+            ring.centre = {centreX, BlockDepth * 0.5f, CaskBottom + (BlockTop - CaskBottom) * t};
             const float fromMiddle = 2.0f * t - 1.0f;
             ring.radius = CaskEndRadius + CaskBelly * (1.0f - fromMiddle * fromMiddle);
             ring.t = t;
