@@ -1,12 +1,12 @@
 // The water: its two off-screen passes (what each texture holds, what state they
 // leave), the surface grid, the shader's uniforms and the wave clock.
 
+#include "Water.h"
 #include "Entity.h"
 #include "GLContext.h"
 #include "Game.h"
 #include "ScratchFolder.h"
 #include "ThrownTags.h"
-#include "Water.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -20,8 +20,8 @@ namespace {
 
 using Matrix = std::array<GLdouble, 16>;
 
-constexpr int TextureSize = 512;  // pixels per side of the water's textures
-constexpr double FieldOfView = 45.0;  // degrees, as both programs set it
+constexpr int TextureSize = 512;     // pixels per side of the water's textures
+constexpr double FieldOfView = 45.0; // degrees, as both programs set it
 
 Matrix CurrentMatrix(GLenum which)
 {
@@ -63,7 +63,7 @@ struct Colour {
 // A flat, unlit, untextured quad of one colour. One-sided quads are culled like
 // the scene's models; two-sided ones are drawn whichever way they face.
 class Quad : public Entity {
-public:
+  public:
     Quad(std::array<Vector3, 4> corners, Colour colour, bool twoSided)
         : corners(corners), colour(colour), twoSided(twoSided)
     {
@@ -86,7 +86,7 @@ public:
         glPopAttrib();
     }
 
-private:
+  private:
     std::array<Vector3, 4> corners;
     Colour colour;
     bool twoSided;
@@ -94,7 +94,7 @@ private:
 
 // A real Game, with nothing in its level until a test places something.
 class WaterPassTest : public GLTest {
-protected:
+  protected:
     WaterPassTest()
     {
         glEnable(GL_CULL_FACE);
@@ -213,7 +213,7 @@ struct SurfaceFeedback {
 SurfaceFeedback DrawSurfaceInFeedbackMode(Water& water)
 {
     constexpr int Quads = 100 * 100;
-    constexpr int FloatsPerTriangle = 2 + 3 * 3;  // token, count, three x-y-z corners
+    constexpr int FloatsPerTriangle = 2 + 3 * 3; // token, count, three x-y-z corners
     std::vector<GLfloat> buffer(Quads * 2 * FloatsPerTriangle);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
@@ -226,7 +226,7 @@ SurfaceFeedback DrawSurfaceInFeedbackMode(Water& water)
         EXPECT_EQ(buffer[i], static_cast<GLfloat>(GL_POLYGON_TOKEN));
         const int count = static_cast<int>(buffer[i + 1]);
         const GLfloat* corner = &buffer[i + 2];
-        double twiceArea = 0.0;  // counter-clockwise positive
+        double twiceArea = 0.0; // counter-clockwise positive
         for (int k = 0; k < count; ++k) {
             const GLfloat* next = &buffer[i + 2 + ((k + 1) % count) * 3];
             twiceArea += static_cast<double>(corner[0]) * next[1] - static_cast<double>(next[0]) * corner[1];
@@ -247,7 +247,7 @@ TEST_F(WaterSurfaceTest, GridCoversItsRectangleFacingUp)
 {
     Water water(nullptr);
     // One window unit per world unit, the world origin at (50, 50).
-    constexpr double HalfExtent = 50.0;  // world units
+    constexpr double HalfExtent = 50.0; // world units
     glViewport(0, 0, 100, 100);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -258,7 +258,7 @@ TEST_F(WaterSurfaceTest, GridCoversItsRectangleFacingUp)
     glCullFace(GL_BACK);
 
     const SurfaceFeedback fromAbove = DrawSurfaceInFeedbackMode(water);
-    constexpr double Tolerance = 1e-3;  // world units
+    constexpr double Tolerance = 1e-3; // world units
     EXPECT_NEAR(fromAbove.minX - HalfExtent, -21.0, Tolerance);
     EXPECT_NEAR(fromAbove.maxX - HalfExtent, 22.0, Tolerance);
     EXPECT_NEAR(fromAbove.minY - HalfExtent, -21.0, Tolerance);
@@ -281,7 +281,7 @@ TEST_F(WaterSurfaceTest, WaveTimeWrapsOnceItPassesItsPeriod)
     const Case cases[] = {
         {0.0f, 0.02f, 0.02f},
         {6283.0f, 0.5f, 0.31982421875f},
-        {6283.18017578125f, 0.0f, 6283.18017578125f},  // at the period, not past it
+        {6283.18017578125f, 0.0f, 6283.18017578125f}, // at the period, not past it
         {6283.18017578125f, 0.001f, 0.0009765625f},
     };
     Water water(nullptr);
@@ -322,33 +322,24 @@ TEST_F(WaterSurfaceTest, ReflectionDominatesAtGrazingAnglesAndRefractionFromAbov
     EXPECT_GT(grazing.red, 2 * grazing.green);
 }
 
-// Scratch Resources/ with the game's vertex shader and a fragment shader of the
-// test's choice.
+// Scratch Resources/ with water shaders of the test's choice.
 class WaterShaderFileTest : public GLTest {
-protected:
-    WaterShaderFileTest() : vertexSource(ScratchFolder::Read("Resources/Water.vert")) {}
-
-    void WriteShaders(const std::string& fragmentSource)
+  protected:
+    static void WriteShaders(const std::string& fragmentSource)
     {
-        ScratchFolder::Write("Resources/Water.vert", vertexSource);
+        ScratchFolder::Write("Resources/Water.vert", "void main() { gl_Position = ftransform(); }\n");
         ScratchFolder::Write("Resources/Water.frag", fragmentSource);
     }
 
-    std::string vertexSource;  // read before the scratch folder becomes the working directory
     ScratchFolder scratch;
 };
 
-constexpr const char* Varyings = "#version 120\n"
-                                 "varying vec3 screenPosition;\n"
-                                 "varying vec2 planePosition;\n"
-                                 "varying float reflectance;\n";
-
 TEST_F(WaterShaderFileTest, ProgramWithoutWaveTimeDraws)
 {
-    WriteShaders(std::string(Varyings) + "uniform sampler2D ReflectionTex;\n"
-                                         "uniform sampler2D RefractionTex;\n"
-                                         "void main() { vec2 t = screenPosition.xy / screenPosition.z;\n"
-                                         "  gl_FragColor = texture2D(ReflectionTex, t) + texture2D(RefractionTex, t); }\n");
+    WriteShaders(
+        "uniform sampler2D ReflectionTex;\n"
+        "uniform sampler2D RefractionTex;\n"
+        "void main() { gl_FragColor = texture2D(ReflectionTex, vec2(0.5)) + texture2D(RefractionTex, vec2(0.5)); }\n");
     Water water(nullptr);
     const ThrownTags tags = CatchTags([&] { water.DrawSurface(); });
     EXPECT_FALSE(tags.thrown) << tags.message;
@@ -357,10 +348,9 @@ TEST_F(WaterShaderFileTest, ProgramWithoutWaveTimeDraws)
 
 TEST_F(WaterShaderFileTest, ProgramWithoutRefractionFailsEveryFrameAndLeavesNoProgramCurrent)
 {
-    WriteShaders(std::string(Varyings) + "uniform sampler2D ReflectionTex;\n"
-                                         "uniform float u_WaveTime;\n"
-                                         "void main() { vec2 t = screenPosition.xy / screenPosition.z;\n"
-                                         "  gl_FragColor = texture2D(ReflectionTex, t) * u_WaveTime; }\n");
+    WriteShaders("uniform sampler2D ReflectionTex;\n"
+                 "uniform float u_WaveTime;\n"
+                 "void main() { gl_FragColor = texture2D(ReflectionTex, vec2(0.5)) * u_WaveTime; }\n");
     Water water(nullptr);
     for (int frame = 0; frame < 2; ++frame) {
         const ThrownTags tags = CatchTags([&] { water.DrawSurface(); });

@@ -1,17 +1,24 @@
 #version 120
 // The water surface. Its vertices carry a position in the plane z = 0 and nothing
-// else; everything the fragment shader needs comes from the position and the
-// fixed-function matrices.
+// else; everything the fragment shader needs comes from the position, the wave
+// time and the fixed-function matrices. The waves are evaluated here, per vertex:
+// the grid is fine enough (some nine vertices per wavelength) for the fragments
+// to interpolate them, and the fragment shader stays at two texture reads.
 
-// Clip-space x and y mapped to [0, w], and w: divided per fragment, they give the
-// fragment's place in the reflection and refraction images, which were rendered
-// with this same view and projection.
+uniform float u_WaveTime;  // seconds; wraps at about 2000 pi
+
+// Where the fragment finds its own place in the reflection and refraction
+// images, which were rendered with this same view and projection: clip-space x
+// and y mapped to [0, w], shifted by the waves, and w, for a projective lookup.
 varying vec3 screenPosition;
-// World units on the water plane; the waves are laid out in them.
-varying vec2 planePosition;
 // Share of the reflection in the colour: more at grazing angles.
 varying float reflectance;
 
+// Radians per world unit along x and y, one row per wave train.
+const mat2 WaveNumbers = mat2(0.9, -1.4, 1.3, 0.7);
+// Radians per second; whole thousandths, so the wrap of the wave time goes unseen.
+const vec2 WaveSpeeds = vec2(1.1, 0.8);
+const float RippleStrength = 0.006;  // texture units
 // Reflectance looking straight down, and its growth towards the horizon. Well
 // above real water's, so that the lagoon shows the oasis at the usual camera angles.
 const float FacingReflectance = 0.2;
@@ -21,8 +28,10 @@ void main()
 {
     vec4 clipPosition = gl_ModelViewProjectionMatrix * gl_Vertex;
     gl_Position = clipPosition;
-    screenPosition = vec3((clipPosition.xy + clipPosition.w) * 0.5, clipPosition.w);
-    planePosition = gl_Vertex.xy;
+
+    vec2 phase = WaveNumbers * gl_Vertex.xy - WaveSpeeds * u_WaveTime;
+    vec2 ripple = sin(phase) * RippleStrength;
+    screenPosition = vec3((clipPosition.xy + clipPosition.w) * 0.5 + ripple * clipPosition.w, clipPosition.w);
 
     vec3 toEye = normalize(-(gl_ModelViewMatrix * gl_Vertex).xyz);
     vec3 up = normalize(gl_NormalMatrix * vec3(0.0, 0.0, 1.0));
