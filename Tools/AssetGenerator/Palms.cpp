@@ -201,7 +201,7 @@ void WritePalms(const std::string& resources)
             nut.centre = crown + Vec3{std::cos(angle) * 0.2f, std::sin(angle) * 0.2f, -0.25f};
             nut.radii = {0.13f, 0.13f, 0.15f};
             nut.rings = 3;
-            nut.segments = 5;
+            nut.segments = 4;
             AddEllipsoid(mesh, nut, {});
         }
 

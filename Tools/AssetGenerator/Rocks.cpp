@@ -20,6 +20,8 @@ constexpr float Overlap = 0.05f; // world units
 // Parts of a rock below this height are under water, where they may reach
 // into the field without being seen as an obstacle.
 constexpr float WaterlineReach = -0.4f; // world units
+// Rock faces wholly below this height are left out.
+constexpr float DeepUnderWater = -0.6f; // world units
 // World units per repeat of the rock texture.
 constexpr float RockRepeat = 2.0f;
 // Flat cuts that turn a round blob into a boulder.
@@ -197,10 +199,11 @@ void AddRocks(Mesh& mesh, const std::string& folder)
     Random random(72u);
     for (const Placement& place : Placements()) {
         for (const Triangle& triangle : ShapeRock(sphere, place, random)) {
-            // Faces buried in the sand are never seen.
+            // Faces buried in the sand are never seen, nor, through the
+            // water's tint, those deep under it.
             bool buried = true;
             for (const Vec3& p : triangle) {
-                buried = buried && p.z < TerrainHeight(p.x, p.y) - 0.02f;
+                buried = buried && (p.z < TerrainHeight(p.x, p.y) - 0.02f || p.z < DeepUnderWater);
             }
             const Vec3 normal = Normalized(Cross(triangle[1] - triangle[0], triangle[2] - triangle[0]));
             if (buried || Length(normal) == 0.0f) {

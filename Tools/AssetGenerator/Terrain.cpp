@@ -61,18 +61,18 @@ float SpacingAcross(float x)
 {
     const float a = std::fabs(x);
     if (a < 8.0f) {
-        return 2.0f;
+        return 2.5f;
     }
     if (a < 12.5f) {
         return 0.5f;
     }
-    return a < 20.0f ? 1.2f : 1.2f + 0.4f * (a - 20.0f);
+    return a < 20.0f ? 1.2f : 1.2f + 0.5f * (a - 20.0f);
 }
 
 float SpacingAlong(float y)
 {
     if (y < -20.0f) {
-        return 2.0f + 0.4f * (-20.0f - y);
+        return 2.0f + 0.5f * (-20.0f - y);
     }
     if (y < 9.0f) {
         return 2.0f;
@@ -80,7 +80,7 @@ float SpacingAlong(float y)
     if (y < 15.0f) {
         return 0.5f;
     }
-    return y < 30.0f ? 1.2f : 1.2f + 0.4f * (y - 30.0f);
+    return y < 30.0f ? 1.2f : 1.2f + 0.5f * (y - 30.0f);
 }
 
 // Draws points beyond FarRadius in along their own direction, strictly
