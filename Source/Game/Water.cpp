@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "ResourcesPath.h"
 
+#include <cassert>
+
 namespace {
 
 constexpr GLsizei TargetSize = 512;  // pixels per side of both textures, whatever the window size
@@ -90,6 +92,7 @@ void Water::DeleteTargetStorage()
 
 void Water::RenderPasses()
 {
+    assert(game != nullptr && "a water built without a game can draw its surface, not its passes");
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_CLIP_PLANE0);
 
