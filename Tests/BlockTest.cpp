@@ -160,6 +160,18 @@ TEST_F(BlockTest, ChainRunsThroughTheClusterAndHitsEachBlockOncePerBlast)
     EXPECT_EQ(game.entities.list.size(), 2u);
 }
 
+TEST_F(BlockTest, DynamiteHitAgainWhileDeadDoesNotGoOffTwice)
+{
+    ExplosionBlock* dynamite = PlaceExplosionBlock(0.0f, 5.0f);
+    NormalBlock* neighbour = PlaceNormalBlock(3, 1.0f, 5.0f);
+    dynamite->OnCollision(*ball);
+    const size_t effects = game.particleSystems.size();
+    dynamite->OnCollision(*ball);
+    EXPECT_EQ(neighbour->hitPoints, 2);
+    EXPECT_EQ(game.particleSystems.size(), effects);
+    EXPECT_EQ(game.entities.removalQueue.size(), 1u);
+}
+
 TEST_F(BlockTest, LauncherInABlastPutsItsBallIntoPlay)
 {
     ExplosionBlock* dynamite = PlaceExplosionBlock(0.0f, 5.0f);

@@ -121,6 +121,10 @@ ExplosionBlock::ExplosionBlock() : Block(true)
 
 void ExplosionBlock::Hit()
 {
+    // Two balls in one update may both run into it: it has gone off already.
+    if (dead) {
+        return;
+    }
     entities->Kill(this);
     // A copy: the hits below may launch entities into the list.
     for (Entity* entity : entities->FindWithin(x, y, z, blastRadius)) {

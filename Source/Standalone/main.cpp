@@ -43,7 +43,10 @@ public:
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
         handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
         if (handle == nullptr) {
-            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened));
+            const char* reason = nullptr;
+            glfwGetError(&reason);
+            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
+                                              << ErrorDetail(reason != nullptr ? reason : "unknown"));
         }
         glfwMakeContextCurrent(handle);
     }
