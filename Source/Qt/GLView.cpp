@@ -1,11 +1,11 @@
 #include "GLView.h"
 
 #include "Exception.h"
+#include "FrontEndState.h"
 #include "Game.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
 
-#include <GL/glu.h>
 #include <QCursor>
 #include <QMouseEvent>
 
@@ -18,10 +18,6 @@ constexpr double StartAzimuth = 180.0;  // degrees: the eye behind the field, on
 constexpr double StartDistance = 35.0;  // world units
 constexpr double PixelsPerWorldUnit = 40.0;
 constexpr int CursorHome = 300; // widget pixels, both coordinates
-
-constexpr double FieldOfView = 45.0; // degrees, vertical
-constexpr double NearPlane = 0.1;    // world units
-constexpr double FarPlane = 500.0;   // world units
 
 MouseState ButtonsOf(const QMouseEvent& event)
 {
@@ -71,11 +67,7 @@ void GLView::initializeGL()
 {
     try {
         glewInit();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_NORMALIZE);
-        glClearColor(0.4f, 0.4f, 0.8f, 1.0f);
+        SetUpFixedState();
         game = std::make_unique<Game>();
         game->Init();
     } catch (const std::exception& exception) {
@@ -87,11 +79,7 @@ void GLView::initializeGL()
 
 void GLView::resizeGL(int width, int height)
 {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(FieldOfView, static_cast<double>(width) / height, NearPlane, FarPlane);
-    glMatrixMode(GL_MODELVIEW);
+    SetUpProjection(width, height);
 }
 
 void GLView::paintGL()

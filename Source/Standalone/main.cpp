@@ -2,13 +2,13 @@
 
 #include "ConfigFile.h"
 #include "Exception.h"
+#include "FrontEndState.h"
 #include "Game.h"
 #include "Messages.h"
 #include "MouseState.h"
 #include "ResourcesPath.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <GLFW/glfw3.h>
 #include <boost/filesystem.hpp>
 #include <unistd.h>
@@ -67,24 +67,6 @@ void WarnIfResourcesMissing()
         std::cerr << "Path does not exist: "
                   << boost::filesystem::absolute(resources, boost::filesystem::current_path()) << std::endl;
     }
-}
-
-void SetProjection(int width, int height)
-{
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void SetFixedState()
-{
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glClearColor(0.4f, 0.4f, 0.8f, 1.0f);
 }
 
 struct MousePosition {
@@ -177,14 +159,14 @@ int main()
 
         glfw.Init();
         Window window(width, height, fullscreen);
-        SetProjection(width, height);
+        SetUpProjection(width, height);
         glewInit();
 
         Game game;
         game.Init();
         std::cout << " --- Game started --- " << std::endl;
 
-        SetFixedState();
+        SetUpFixedState();
         RunFrameLoop(window.Handle(), game);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;

@@ -7,6 +7,7 @@
 
 #include "Ball.h"
 #include "Extra.h"
+#include "FrontEndState.h"
 #include "Game.h"
 #include "Image.h"
 #include "ParticleSystem.h"
@@ -50,16 +51,8 @@ const View Views[] = {
 // The state the front ends establish before the game runs.
 void SetUpLikeTheFrontEnd()
 {
-    glViewport(0, 0, Width, Height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(Width) / Height, 0.1, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glClearColor(0.4f, 0.4f, 0.8f, 1.0f);
+    SetUpProjection(Width, Height);
+    SetUpFixedState();
 }
 
 // Things that appear only in play: a ball and a coin in front of the paddle,
