@@ -5,6 +5,7 @@
 // - the cache-file load beside a plain read of as many bytes into a fresh buffer.
 // Run: lagunar_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+#include "MutedStandardOutput.h"
 #include "StaticModel.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -25,22 +25,6 @@ namespace {
 constexpr int GridCells = 320;              // cells along each side: 2 x 320 x 320 = 204,800 triangles
 constexpr int GridVertices = GridCells + 1; // vertices along each side
 constexpr float CellSize = 0.25f;           // world units
-
-// The model loader reports its progress on standard output; the benchmark's own
-// report goes there too, so the loader's lines are swallowed only while it runs.
-class MutedStandardOutput {
-public:
-    MutedStandardOutput() : previous(std::cout.rdbuf(&discard)) {}
-    ~MutedStandardOutput() { std::cout.rdbuf(previous); }
-    MutedStandardOutput(const MutedStandardOutput&) = delete;
-    MutedStandardOutput& operator=(const MutedStandardOutput&) = delete;
-
-private:
-    struct Discard : std::streambuf {
-        int overflow(int c) override { return c; }
-    } discard;
-    std::streambuf* previous;
-};
 
 // The generated files, in a folder of their own that is removed at exit.
 class Files {

@@ -1,0 +1,317 @@
+// How long a frame of `lagunar` takes: the real Game with the real assets in a real
+// window, level 0 with two balls in flight and effects running, drawn and updated
+// as the standalone program's loop does it. In one run it measures
+// - a clear-and-swap baseline of the same window,
+// - the whole frame (Draw, Update, mouse, swap) as the player gets it,
+// - the same frame with the pipeline finished after every stage, which shows
+//   where the time goes: the reflection and refraction passes, the water surface,
+//   the window's scene, the update and the swap.
+// Beside the wall-clock time it reports the processor time of the whole process
+// (the driver's rendering threads included), which a busy machine disturbs less.
+// Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
+//   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--no-explosion] [--screenshot FILE.png]
+// The screenshot is one more frame of the same play, drawn after the measurements.
+
+#include "BenchmarkWindow.h"
+#include "Game.h"
+#include "Image.h"
+#include "MutedStandardOutput.h"
+#include "ScriptedPlay.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int DemoLevel = 0;
+constexpr int BallsInPlay = 2;
+// Seconds of game time per frame: the same scene evolves the same way however fast
+// the driver is. 40 frames per second is the speed the game aims at.
+constexpr float FrameStep = 0.025f;
+
+struct Options {
+    int width = 1024; // pixels, the default window of Config.cfg
+    int height = 768; // pixels
+    int frames = 300; // counted frames per measurement
+    int warmUp = 60;  // frames drawn before counting
+    bool explosions = true;
+    std::string screenshot;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--full-hd") {
+            options.width = 1920;
+            options.height = 1080;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--warm-up" && i + 1 < argc) {
+            options.warmUp = std::max(0, std::atoi(argv[++i]));
+        } else if (arg == "--no-explosion") {
+            options.explosions = false;
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshot = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A moment by the wall clock and by the processor time of all the process's threads.
+struct Stamp {
+    std::chrono::steady_clock::time_point wall;
+    double cpu = 0.0; // milliseconds
+};
+
+Stamp Now()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::steady_clock::now(), cpu.tv_sec * 1e3 + cpu.tv_nsec * 1e-6};
+}
+
+// Milliseconds per frame of one measurement.
+struct Samples {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void Add(const Stamp& from, const Stamp& to)
+    {
+        wall.push_back(std::chrono::duration<double, std::milli>(to.wall - from.wall).count());
+        cpu.push_back(to.cpu - from.cpu);
+    }
+};
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+double Median(const std::vector<double>& values)
+{
+    return Percentile(values, 0.5);
+}
+
+// The water's passes each start by binding their framebuffer, and the window's is
+// bound again after the second: a stand-in for GLEW's binding entry point that
+// finishes the pipeline and notes the time at every binding splits RenderPasses
+// into its two passes without changing the game.
+PFNGLBINDFRAMEBUFFEREXTPROC driverBindFramebuffer = nullptr;
+std::vector<Stamp> bindingTimes;
+
+void GLAPIENTRY FinishAndBindFramebuffer(GLenum target, GLuint framebuffer)
+{
+    glFinish();
+    bindingTimes.push_back(Now());
+    driverBindFramebuffer(target, framebuffer);
+}
+
+class TimedFramebufferBindings {
+public:
+    TimedFramebufferBindings()
+    {
+        driverBindFramebuffer = glBindFramebufferEXT;
+        glBindFramebufferEXT = FinishAndBindFramebuffer;
+    }
+    ~TimedFramebufferBindings() { glBindFramebufferEXT = driverBindFramebuffer; }
+    TimedFramebufferBindings(const TimedFramebufferBindings&) = delete;
+    TimedFramebufferBindings& operator=(const TimedFramebufferBindings&) = delete;
+};
+
+Samples MeasureClearAndSwap(BenchmarkWindow& window, const Options& options)
+{
+    Samples samples;
+    for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
+        const Stamp start = Now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.SwapBuffers();
+        if (frame >= options.warmUp) {
+            samples.Add(start, Now());
+        }
+    }
+    return samples;
+}
+
+// The standalone program's frame, with a fixed step instead of the measured time.
+Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, ScriptedPlay& play, const Options& options)
+{
+    play.Restart();
+    Samples samples;
+    for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
+        const Stamp start = Now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        game.Draw();
+        game.Update(FrameStep);
+        game.ProcessMouse(MouseState());
+        window.SwapBuffers();
+        if (frame >= options.warmUp) {
+            samples.Add(start, Now());
+        }
+        play.TopUp();
+    }
+    return samples;
+}
+
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, UpdateAndInput, Swap, StageCount };
+
+const char* const StageNames[StageCount] = {
+    "clear, camera and light",
+    "reflection pass",
+    "refraction pass",
+    "water surface",
+    "window scene",
+    "update and input",
+    "swap",
+};
+
+// Game::Draw's steps for camera mode 0, one by one, with the pipeline finished after each.
+std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, ScriptedPlay& play, const Options& options)
+{
+    play.Restart();
+    std::vector<Samples> stages(StageCount);
+    TimedFramebufferBindings timedBindings;
+    for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
+        bindingTimes.clear();
+        glFinish();
+        Stamp ends[StageCount + 1];
+        ends[0] = Now();
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        game.CameraSetup_Above();
+        Game::SetUpLighting();
+        game.water.RenderPasses();
+        // Reflection bound, refraction bound, window bound again.
+        ends[SetUp + 1] = bindingTimes.at(0);
+        ends[Reflection + 1] = bindingTimes.at(1);
+        ends[Refraction + 1] = bindingTimes.at(2);
+
+        game.water.DrawSurface();
+        glFinish();
+        ends[Surface + 1] = Now();
+
+        glPushMatrix();
+        game.DrawScene();
+        glPopMatrix();
+        glFinish();
+        ends[WindowScene + 1] = Now();
+
+        game.Update(FrameStep);
+        game.ProcessMouse(MouseState());
+        ends[UpdateAndInput + 1] = Now();
+
+        window.SwapBuffers();
+        ends[Swap + 1] = Now();
+
+        if (frame >= options.warmUp) {
+            for (int stage = 0; stage < StageCount; ++stage) {
+                stages[stage].Add(ends[stage], ends[stage + 1]);
+            }
+        }
+        play.TopUp();
+    }
+    return stages;
+}
+
+// The frame as the window shows it, from the back buffer before the swap.
+void WriteScreenshot(Game& game, const Options& options)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    game.Draw();
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(options.width) * options.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, options.width, options.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    constexpr float Scale = 1.0f / 255.0f;
+    Image picture(options.width, options.height);
+    for (int row = 0; row < options.height; ++row) {
+        const unsigned char* pixel = &rgb[static_cast<std::size_t>(row) * options.width * 3];
+        for (int column = 0; column < options.width; ++column, pixel += 3) {
+            // OpenGL's first row is the bottom one, the picture's the top one.
+            picture.Set(column, options.height - 1 - row, {pixel[0] * Scale, pixel[1] * Scale, pixel[2] * Scale});
+        }
+    }
+    picture.WritePng(options.screenshot);
+}
+
+void PrintRow(const char* name, const Samples& samples)
+{
+    std::printf("%-26s %9.2f %9.2f %9.2f\n", name, Median(samples.wall), Percentile(samples.wall, 0.9),
+                Median(samples.cpu));
+}
+
+void Report(const Options& options, const Samples& baseline, const Samples& frames, const std::vector<Samples>& stages)
+{
+    double load[1] = {0.0};
+    getloadavg(load, 1);
+    std::printf("lagunar frame benchmark: %d x %d, %d frames after %d warm-up frames, load average %.2f\n",
+                options.width, options.height, options.frames, options.warmUp, load[0]);
+    std::printf("renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
+    PrintRow("clear and swap", baseline);
+    PrintRow("whole frame", frames);
+    std::printf("  %.1f frames per second, %.1f times the clear-and-swap baseline\n\n", 1000.0 / Median(frames.wall),
+                Median(frames.wall) / Median(baseline.wall));
+
+    double total = 0.0;
+    for (const Samples& stage : stages) {
+        total += Median(stage.wall);
+    }
+    std::printf("stages, the pipeline finished after each:\n");
+    std::printf("%-26s %9s %9s %9s %7s\n", "milliseconds", "median", "90th pct", "cpu", "share");
+    for (int stage = 0; stage < StageCount; ++stage) {
+        std::printf("%-26s %9.2f %9.2f %9.2f %6.1f%%\n", StageNames[stage], Median(stages[stage].wall),
+                    Percentile(stages[stage].wall, 0.9), Median(stages[stage].cpu),
+                    100.0 * Median(stages[stage].wall) / total);
+    }
+    std::printf("%-26s %9.2f\n", "sum of the medians", total);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--full-hd] [--frames N] [--warm-up N] [--no-explosion] [--screenshot FILE.png]\n",
+                     argv[0]);
+        return 2;
+    }
+    try {
+        BenchmarkWindow window(options.width, options.height, true);
+        Samples baseline;
+        Samples frames;
+        std::vector<Samples> stages;
+        {
+            // The game's progress lines (models, every new ball) would bury the report.
+            MutedStandardOutput muted;
+            Game game;
+            ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
+            baseline = MeasureClearAndSwap(window, options);
+            frames = MeasureWholeFrames(window, game, play, options);
+            stages = MeasureStages(window, game, play, options);
+            if (!options.screenshot.empty()) {
+                WriteScreenshot(game, options);
+            }
+        }
+        Report(options, baseline, frames, stages);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "frame benchmark: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

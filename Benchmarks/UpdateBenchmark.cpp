@@ -1,0 +1,94 @@
+// Time per tick of Game::Update on the layout with the most entities, with three
+// balls in flight and effects running (a block hit's sparks, an explosion's smoke
+// and fires): the particle systems, the wave clock and every entity's movement
+// and collision tests. The Game needs an OpenGL context (balls and models make
+// OpenGL objects), which a hidden window provides. Each benchmark iteration plays
+// ten seconds of game time on a freshly built level; the "per tick" counter is the
+// figure to read.
+// Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
+//   lagunar_update_benchmark --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include "BenchmarkWindow.h"
+#include "Game.h"
+#include "MutedStandardOutput.h"
+#include "ScriptedPlay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace {
+
+constexpr int LayoutCount = 5; // the levels repeat the game's five layouts
+constexpr int BallsInPlay = 3;
+constexpr float Tick = 0.02f; // seconds, the Qt program's fixed step
+constexpr int TicksPerIteration = 500;
+// Balls are sent back up the field this often, before any reaches the loose zone.
+constexpr int TicksPerTopUp = 10;
+
+// The level whose layout lists the most entities; the game is left on it.
+int BusiestLevel(Game& game)
+{
+    int busiest = 0;
+    std::size_t most = 0;
+    for (int level = 0; level < LayoutCount; ++level) {
+        game.level = level;
+        game.Init();
+        if (game.entities.list.size() > most) {
+            most = game.entities.list.size();
+            busiest = level;
+        }
+    }
+    return busiest;
+}
+
+struct Scene {
+    BenchmarkWindow window{64, 64, false};
+    Game game;
+    int level = BusiestLevel(game);
+    ScriptedPlay play{game, level, BallsInPlay, true};
+};
+
+Scene& SharedScene()
+{
+    static const std::unique_ptr<Scene> scene = [] {
+        MutedStandardOutput muted;
+        return std::make_unique<Scene>();
+    }();
+    return *scene;
+}
+
+void GameUpdate(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    std::size_t entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            MutedStandardOutput muted;
+            scene.play.Restart();
+        }
+        entities = scene.game.entities.list.size();
+        state.ResumeTiming();
+        for (int tick = 1; tick <= TicksPerIteration; ++tick) {
+            scene.game.Update(Tick);
+            if (tick % TicksPerTopUp == 0) {
+                // Moves balls and replaces finished effects: no OpenGL work, a few microseconds.
+                scene.play.TopUp();
+            }
+        }
+    }
+    state.counters["level"] = scene.level;
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["per tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * TicksPerIteration,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+// 25,000 ticks per repetition: enough for a stable figure, while the level rebuilds
+// (three launcher balls with their cube maps) keep each repetition to seconds.
+BENCHMARK(GameUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+BENCHMARK_MAIN();

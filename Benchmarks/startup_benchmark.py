@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Start-up benchmark of lagunar: time from launching the process to its first
+swapped frame, cold (no model cache files, so every OBJ file is parsed and its
+cache written) and warm (cache files present), and the peak memory (VmHWM) of
+lagunar after a few seconds of play with a ball in flight.
+
+Every run happens in a scratch folder holding a copy of Resources/ and a
+Config.cfg for a 1024 x 768 window. The first frame is noted by the probe
+library liblagunar_first_frame.so, preloaded into lagunar; the launch time is
+read just before the process is started. Needs an X display (DISPLAY) and
+xdotool. Run it from anywhere:
+
+    python3 <build>/Benchmarks/startup_benchmark.py [--runs N] [--play-seconds S]
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CONFIG = "XRes = 1024\nYRes = 768\nFullscreen = 0\nStartLevel = 0\n"
+FIRST_FRAME_TIMEOUT = 60.0  # seconds
+POLL_INTERVAL = 0.005  # seconds
+
+
+def build_folder():
+    # The build copies this script into <build>/Benchmarks/.
+    return os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def remove_model_caches(resources):
+    for folder, _, files in os.walk(resources):
+        for name in files:
+            if name.endswith(".obj.bin"):
+                os.remove(os.path.join(folder, name))
+
+
+def launch(build, scratch):
+    """Starts lagunar in the scratch folder; returns the process and the file
+    the probe writes the first-frame time to."""
+    marker = os.path.join(scratch, "first-frame")
+    if os.path.exists(marker):
+        os.remove(marker)
+    env = dict(os.environ)
+    env["LD_PRELOAD"] = os.path.join(build, "liblagunar_first_frame.so")
+    env["LAGUNAR_FIRST_FRAME_FILE"] = marker
+    env["LAGUNAR_LAUNCH_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+    process = subprocess.Popen([os.path.join(build, "lagunar")], cwd=scratch, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return process, marker
+
+
+def wait_for_first_frame(process, marker):
+    deadline = time.monotonic() + FIRST_FRAME_TIMEOUT
+    while not os.path.exists(marker):
+        if process.poll() is not None:
+            raise RuntimeError(f"lagunar ended with status {process.returncode} before its first frame")
+        if time.monotonic() > deadline:
+            raise RuntimeError("lagunar showed no frame in time")
+        time.sleep(POLL_INTERVAL)
+    with open(marker) as file:
+        return float(file.read())
+
+
+def end(process):
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def first_frame_seconds(build, scratch):
+    process, marker = launch(build, scratch)
+    try:
+        return wait_for_first_frame(process, marker)
+    finally:
+        end(process)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout
+
+
+def peak_memory_in_play(build, scratch, play_seconds):
+    """VmHWM in MB after play_seconds of play: a ball launched, the paddle moving."""
+    process, marker = launch(build, scratch)
+    try:
+        wait_for_first_frame(process, marker)
+        window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
+        xdotool("mousemove", "--window", window, 512, 384)
+        xdotool("click", "--window", window, 1)
+        end_of_play = time.monotonic() + play_seconds
+        step = 40  # pixels, sideways and back
+        while time.monotonic() < end_of_play:
+            xdotool("mousemove_relative", "--", step, 0)
+            step = -step
+            time.sleep(0.25)
+        with open(f"/proc/{process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+        raise RuntimeError("no VmHWM in /proc status")
+    finally:
+        end(process)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=build_folder(), help="folder with lagunar, Resources/ and the probe")
+    parser.add_argument("--runs", type=int, default=10, help="cold and warm starts each")
+    parser.add_argument("--memory-runs", type=int, default=3, help="runs in play for the peak memory")
+    parser.add_argument("--play-seconds", type=float, default=4.0)
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("startup benchmark: set DISPLAY to an X server")
+
+    scratch = tempfile.mkdtemp(prefix="lagunar-startup-")
+    try:
+        resources = os.path.join(scratch, "Resources")
+        shutil.copytree(os.path.join(args.build, "Resources"), resources)
+        with open(os.path.join(scratch, "Config.cfg"), "w") as config:
+            config.write(CONFIG)
+
+        cold = []
+        for _ in range(args.runs):
+            remove_model_caches(resources)
+            cold.append(first_frame_seconds(args.build, scratch))
+        warm = [first_frame_seconds(args.build, scratch) for _ in range(args.runs)]
+        memory = [peak_memory_in_play(args.build, scratch, args.play_seconds) for _ in range(args.memory_runs)]
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    print(f"lagunar start-up benchmark: 1024 x 768, {args.runs} starts each, load average "
+          f"{os.getloadavg()[0]:.2f}")
+    print(f"{'':34} {'median':>8} {'min':>8} {'max':>8}")
+    print(f"{'cold start to first frame, s':34} {statistics.median(cold):8.3f} {min(cold):8.3f} {max(cold):8.3f}")
+    print(f"{'warm start to first frame, s':34} {statistics.median(warm):8.3f} {min(warm):8.3f} {max(warm):8.3f}")
+    print(f"{'peak memory in play (VmHWM), MB':34} {statistics.median(memory):8.1f} {min(memory):8.1f} "
+          f"{max(memory):8.1f}")
+
+
+if __name__ == "__main__":
+    main()
