@@ -101,3 +101,21 @@ TEST(ExceptionTest, ShaderSourceNumbersEveryLine)
         EXPECT_EQ(printed.str(), c.numbered) << "source: " << c.source;
     }
 }
+
+TEST(ExceptionTest, NulBytesFromADamagedFileShowAsBackslashZeroAndEndNoReport)
+{
+    // A line, a file name and a shader read from damaged files, each holding a NUL byte.
+    const std::string nul("a\0b", 3);
+    std::string report;
+    try {
+        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::LineNotParsed) << ErrorDetail(nul)
+                                          << ErrorFile(ex_file_class(nul)) << ErrorSource(ShaderSource(nul)));
+    } catch (const std::exception& exception) {
+        report = DiagnosticReport(exception);
+    }
+    EXPECT_NE(report.find("[tag_error_detail*] = a\\0b\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("[tag_error_file*] = a\\0b loaded at: "), std::string::npos) << report;
+    EXPECT_NE(report.find("[tag_error_source*] = \n1: a\\0b\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("[tag_error_message*] = line could not be parsed\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\0'), std::string::npos);
+}

@@ -5,6 +5,24 @@
 
 #include <ostream>
 
+namespace {
+
+std::string WithVisibleNulBytes(const std::string& text)
+{
+    std::string visible;
+    visible.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0') {
+            visible += "\\0";
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
+
+} // namespace
+
 ex_file_class::ex_file_class(const std::string& fileName)
     : fileName(fileName),
       absolutePath(boost::filesystem::absolute(fileName, boost::filesystem::current_path()).string())
@@ -13,7 +31,7 @@ ex_file_class::ex_file_class(const std::string& fileName)
 
 std::ostream& operator<<(std::ostream& out, const ex_file_class& file)
 {
-    return out << file.fileName << " loaded at: " << file.absolutePath;
+    return out << WithVisibleNulBytes(file.fileName) << " loaded at: " << WithVisibleNulBytes(file.absolutePath);
 }
 
 ShaderSource::ShaderSource(const std::string& source) : numberedText("\n" + source)
@@ -27,7 +45,13 @@ ShaderSource::ShaderSource(const std::string& source) : numberedText("\n" + sour
 
 std::ostream& operator<<(std::ostream& out, const ShaderSource& source)
 {
-    return out << source.numberedText;
+    return out << WithVisibleNulBytes(source.numberedText);
+}
+
+std::string to_string(const ErrorDetail& detail)
+{
+    // Boost's own layout of a tag line.
+    return '[' + boost::error_info_name(detail) + "] = " + WithVisibleNulBytes(detail.value()) + '\n';
 }
 
 std::string DiagnosticReport(const std::exception& exception)

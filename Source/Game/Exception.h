@@ -49,5 +49,13 @@ using ErrorFile = boost::error_info<tag_error_file, ex_file_class>;
 using ErrorSource = boost::error_info<tag_error_source, ShaderSource>;
 using ErrorModel = boost::error_info<tag_error_model, std::string>;
 
+// How a detail prints in the report: Boost joins the tag lines into a C string,
+// so a NUL byte in a line read from a damaged file would end the report there and
+// drop the tag lines after it, the message among them. Each NUL byte prints as
+// the two characters \0 instead; the carried value is unchanged. Boost finds this
+// overload through the tag's namespace. ex_file_class and ShaderSource, which can
+// carry file contents too, print their NUL bytes the same way.
+std::string to_string(const ErrorDetail& detail);
+
 // The report a front end prints for anything it catches.
 std::string DiagnosticReport(const std::exception& exception);
