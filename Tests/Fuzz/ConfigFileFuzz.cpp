@@ -1,8 +1,7 @@
 // Fuzz target: "Config.cfg" with any contents. Whatever the bytes, the reader
-// either gives values or throws, and the report of what it threw can be printed.
+// either gives values or throws, and the report of what it threw is whole.
 
 #include "ConfigFile.h"
-#include "Exception.h"
 #include "FuzzSupport.h"
 
 #include <cstddef>
@@ -21,15 +20,15 @@ void LookUp(const ConfigFile& config, const char* key)
     try {
         config.GetValue<T>(key);
     } catch (const std::exception& exception) {
-        DiagnosticReport(exception);
+        Fuzz::RequireFullReport(exception);
     }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    Fuzz::EnterScratchFolder();
+    Fuzz::EnterScratchFolder(argc, argv);
     return 0;
 }
 
@@ -43,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             LookUp<bool>(config, key);
         }
     } catch (const std::exception& exception) {
-        DiagnosticReport(exception);
+        Fuzz::RequireFullReport(exception);
     }
     return 0;
 }

@@ -6,11 +6,14 @@
 #include "StaticModel.h"
 
 #include <boost/exception/get_error_info.hpp>
+#include <boost/filesystem.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,27 @@ constexpr size_t PositionFloats = 3; // x, y, z
 constexpr size_t NormalFloats = 3;   // x, y, z
 constexpr size_t TexCoordFloats = 2; // u, v
 constexpr size_t CornersPerTriangle = 3;
+
+// libFuzzer's options that name a file or folder; every argument that is no
+// option names a corpus folder or an input file.
+const char* const PathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=",
+                                   "-merge_control_file=", "-data_flow_trace=", "-mutation_graph_file="};
+
+std::string AbsoluteArgument(const std::string& argument, const boost::filesystem::path& start)
+{
+    if (argument.empty() || argument[0] != '-') {
+        return boost::filesystem::absolute(argument, start).string();
+    }
+    for (const char* option : PathOptions) {
+        const std::string prefix = option;
+        if (argument.compare(0, prefix.size(), prefix) == 0 && argument.size() > prefix.size()) {
+            // Joined as text: an artifact prefix may end in part of a file name.
+            const std::string value = argument.substr(prefix.size());
+            return prefix + (value[0] == '/' ? value : start.string() + "/" + value);
+        }
+    }
+    return argument;
+}
 
 template <class T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
@@ -29,20 +53,32 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
 
 namespace Fuzz {
 
-void EnterScratchFolder()
+void EnterScratchFolder(int* argc, char*** argv)
 {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    const boost::filesystem::path start = boost::filesystem::current_path();
+    for (int i = 0; i < *argc; ++i) {
+        arguments.push_back(i == 0 ? std::string((*argv)[i]) : AbsoluteArgument((*argv)[i], start));
+    }
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+
     // Destroyed at exit, which removes the folder with what the readers wrote.
     static ScratchFolder scratch;
     std::cout.rdbuf(nullptr);
     std::cerr.rdbuf(nullptr);
 }
 
-void EnterModelFolder()
+void EnterModelFolder(int* argc, char*** argv)
 {
     // Made before the folder so that it goes after it at exit; every texture the
     // loads create lives in it until then.
     static GLContext context;
-    EnterScratchFolder();
+    EnterScratchFolder(argc, argv);
     ScratchFolder::Write("Model/t.tga", ScratchFolder::SolidTga(200, 100, 50));
     ScratchFolder::Write("Model/u.tga", ScratchFolder::Tga(2, 1, true, {1, 2, 3, 4, 5, 6}));
 }
@@ -70,9 +106,18 @@ void Require(bool condition, const char* what)
     }
 }
 
+void RequireFullReport(const std::exception& exception)
+{
+    const std::string report = DiagnosticReport(exception);
+    const auto* tagged = dynamic_cast<const boost::exception*>(&exception);
+    const std::string* message = tagged != nullptr ? boost::get_error_info<ErrorMessage>(*tagged) : nullptr;
+    Require(message == nullptr || report.find("] = " + *message + "\n") != std::string::npos,
+            "the report holds the message line");
+}
+
 void RequireReportNamesModel(const std::exception& exception)
 {
-    DiagnosticReport(exception);
+    RequireFullReport(exception);
     const auto* tagged = dynamic_cast<const boost::exception*>(&exception);
     Require(tagged != nullptr && boost::get_error_info<ErrorModel>(*tagged) != nullptr,
             "a failed load names the model");

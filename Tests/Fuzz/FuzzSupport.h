@@ -16,7 +16,11 @@ namespace Fuzz {
 
 // Makes a fresh scratch folder the working directory for the rest of the process
 // (removed at exit) and discards what the game writes to std::cout and std::cerr.
-void EnterScratchFolder();
+// Takes libFuzzer's arguments as LLVMFuzzerInitialize receives them: libFuzzer
+// reads them only afterwards and uses their paths (corpus folders, findings,
+// dictionary) all through the run, so those given relative to the folder the
+// fuzzer was started in are made absolute first.
+void EnterScratchFolder(int* argc, char*** argv);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
@@ -25,10 +29,14 @@ bool Exists(const std::string& path);
 // For the model targets: a real OpenGL context for the rest of the process, as
 // textures need one, then the scratch folder with two small images that MTL and
 // cache files can name, "Model/t.tga" and "Model/u.tga".
-void EnterModelFolder();
+void EnterModelFolder(int* argc, char*** argv);
 
 // Ends the process with a message when a check fails: libFuzzer saves the input.
 void Require(bool condition, const char* what);
+
+// The diagnostic report of a failure must hold its message line: nothing read
+// from a damaged file may cut the report short.
+void RequireFullReport(const std::exception& exception);
 
 // A failed model load must be reported like every failure, naming the model.
 void RequireReportNamesModel(const std::exception& exception);

@@ -21,9 +21,9 @@ StaticModel* objModel = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    Fuzz::EnterModelFolder();
+    Fuzz::EnterModelFolder(argc, argv);
     Fuzz::WriteFile("Model/lib.mtl", "newmtl T\nmap_Kd t.tga\nnewmtl U\nmap_Kd u.tga\n");
     Fuzz::WriteFile(ObjPath, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n"
                              "mtllib lib.mtl\nusemtl T\nf 1/1/1 2/2/1 3/3/1\nusemtl U\nf 3/3/1 4/1/1 1/2/1\n");

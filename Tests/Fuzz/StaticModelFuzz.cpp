@@ -24,9 +24,9 @@ constexpr const char* MtlSeparator = "\n#MTL\n";
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    Fuzz::EnterModelFolder();
+    Fuzz::EnterModelFolder(argc, argv);
     return 0;
 }
 
