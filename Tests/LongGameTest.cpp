@@ -3,6 +3,9 @@
 // (refilling the reserve whenever it runs dry) through every layout, while the
 // entity list and the effects stay bounded. A second test times the update of
 // the largest layout with balls in play.
+//
+// LAGUNAR_LONG_GAME_UPDATES shortens the game, for the soak run under Valgrind;
+// only a full game is expected to reach every layout.
 
 #include "WorldFixture.h"
 
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <vector>
@@ -73,6 +77,12 @@ bool RemovalQueueIsSound(const EntityManager& entities)
     return true;
 }
 
+int UpdatesToPlay()
+{
+    const char* updates = std::getenv("LAGUNAR_LONG_GAME_UPDATES");
+    return updates != nullptr ? std::atoi(updates) : Updates;
+}
+
 using LongGameTest = WorldTest;
 
 TEST_F(LongGameTest, PlaysThroughEveryLayoutWithoutGrowing)
@@ -83,7 +93,8 @@ TEST_F(LongGameTest, PlaysThroughEveryLayoutWithoutGrowing)
     size_t mostEntities = 0;
     size_t mostSystems = 0;
     int refills = 0;
-    for (int update = 0; update < Updates; ++update) {
+    const int updates = UpdatesToPlay();
+    for (int update = 0; update < updates; ++update) {
         if (update % DrawEvery == 0) {
             game.cameraMode = update / DrawEvery % 3;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -105,7 +116,9 @@ TEST_F(LongGameTest, PlaysThroughEveryLayoutWithoutGrowing)
     }
     std::printf("levels cleared: %d, score: %d, refills: %d, most entities: %zu, most effects: %zu\n", game.level,
                 game.score, refills, mostEntities, mostSystems);
-    EXPECT_EQ(layouts.size(), 5u) << "reached level " << game.level;
+    if (updates >= Updates) {
+        EXPECT_EQ(layouts.size(), 5u) << "reached level " << game.level;
+    }
     EXPECT_LE(mostEntities, MaxEntities);
     EXPECT_LE(mostSystems, MaxParticleSystems);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
