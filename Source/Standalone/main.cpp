@@ -21,6 +21,7 @@ namespace {
 
 constexpr double MaxFrameTime = 0.1;      // seconds; a slow frame never advances the game further
 constexpr double PixelsPerWorldUnit = 25.0;
+constexpr int MaxWindowSize = 32767;      // pixels, the largest a 16-bit X11 coordinate holds
 
 // glfwTerminate runs after everything else, whatever ended the run.
 class GlfwLibrary {
@@ -39,6 +40,14 @@ class Window {
 public:
     Window(int width, int height, bool fullscreen)
     {
+        // GLFW aborts the program on a negative size, and X11 keeps sizes in 16 bits,
+        // where a larger one wraps and fails only at the first frame: a size from a
+        // damaged "Config.cfg" is reported here instead.
+        if (width < 1 || height < 1 || width > MaxWindowSize || height > MaxWindowSize) {
+            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
+                                              << ErrorDetail("Invalid window size " + std::to_string(width) + "x" +
+                                                             std::to_string(height)));
+        }
         // The game draws with the fixed-function pipeline, so it needs a compatibility context.
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
         handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
