@@ -311,6 +311,19 @@ class BadFilesTest(ProgramTestCase):
                 self.check_outcome(outcome, allowed, texts)
                 self.check_files(path, data, outcome, removed_caches, after, caches)
 
+    def test_window_size_no_window_can_have_is_reported(self):
+        for width, height in ((-5, 10), (0, 0), (100000, 100000)):
+            with self.subTest(width=width, height=height):
+                cwd = self.copy_of_baseline()
+                try:
+                    with open(os.path.join(cwd, "Config.cfg"), "w") as config:
+                        config.write(config_text(x_res=width, y_res=height))
+                    outcome = run_game(cwd)
+                finally:
+                    shutil.rmtree(cwd, ignore_errors=True)
+                self.check_outcome(outcome, FAIL, [message("Window couldn't be opened"),
+                                                   f"[tag_error_detail*] = Invalid window size {width}x{height}"])
+
     def test_damaged_sprite_ends_the_game_at_the_first_hit(self):
         scratch = self.scratch()
         shutil.copytree(self.baseline.path, scratch.path, dirs_exist_ok=True)
