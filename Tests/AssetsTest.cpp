@@ -15,6 +15,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -296,9 +297,10 @@ TEST_F(AssetsTest, LagoonLiesUnderTheWaterAndItsShoresStandAtTheWalls)
     size_t underField = 0;
     size_t shore = 0;
     for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
-        // Boulders may reach under the water anywhere along the shore; the
-        // ground itself must rise there.
-        const bool ground = terrain.subMeshes[entry].material.texturePath.find("rock") == std::string::npos;
+        // Boulders may reach under the water anywhere along the shore, and the
+        // shore's underlay lies under it; the ground itself must rise there.
+        const std::string& texture = terrain.subMeshes[entry].material.texturePath;
+        const bool ground = texture.find("rock") == std::string::npos && texture.find("underlay") == std::string::npos;
         const size_t first = 3 * static_cast<size_t>(terrain.subMeshes[entry].firstFace);
         const size_t end = 3 * static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace);
         for (size_t corner = first; corner < end; ++corner) {
@@ -322,6 +324,45 @@ TEST_F(AssetsTest, LagoonLiesUnderTheWaterAndItsShoresStandAtTheWalls)
     }
     EXPECT_GT(underField, 0u);
     EXPECT_GT(shore, 0u);
+}
+
+// The refraction image keeps only what lies under the water. Along the shore
+// the waves make the water sample it a little beyond the waterline, where the
+// beach has been clipped away: the underlay must be there, under the water.
+TEST_F(AssetsTest, ShoreUnderlayLiesUnderTheWaterJustBeyondTheWaterline)
+{
+    const StaticModel& terrain = ModelAt("Oasis/terrain.obj");
+    std::vector<std::array<Vec, 3>> underlay;
+    for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
+        if (terrain.subMeshes[entry].material.texturePath.find("underlay") == std::string::npos) {
+            continue;
+        }
+        for (size_t t = static_cast<size_t>(terrain.subMeshes[entry].firstFace);
+             t < static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace); ++t) {
+            underlay.push_back({Corner(terrain.positions, 3 * t), Corner(terrain.positions, 3 * t + 1),
+                                Corner(terrain.positions, 3 * t + 2)});
+            for (const Vec& corner : underlay.back()) {
+                EXPECT_LT(corner.z, 0.0f) << "underlay above the water at " << corner.x << ", " << corner.y;
+            }
+        }
+    }
+    // Half a world unit beyond the side and far shores, which stand at the walls.
+    const auto covered = [&underlay](float x, float y) {
+        for (const auto& [a, b, c] : underlay) {
+            const float ab = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            const float bc = (c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x);
+            const float ca = (a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x);
+            if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (float along = -9.0f; along <= 9.0f; along += 0.5f) {
+        EXPECT_TRUE(covered(-10.5f, along)) << "left shore at y = " << along;
+        EXPECT_TRUE(covered(10.5f, along)) << "right shore at y = " << along;
+        EXPECT_TRUE(covered(along, 12.5f)) << "far shore at x = " << along;
+    }
 }
 
 TEST_F(AssetsTest, BallShadersCompileAndLinkOnceForEveryBall)

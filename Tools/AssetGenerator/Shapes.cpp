@@ -246,6 +246,9 @@ void AddGrid(Mesh& mesh, Grid grid)
 
     for (int row = 0; row + 1 < grid.rows; ++row) {
         for (int column = 0; column + 1 < grid.columns; ++column) {
+            if (grid.cellIncluded && !grid.cellIncluded(column, row)) {
+                continue;
+            }
             if (grid.cellMaterial) {
                 mesh.UseMaterial(grid.cellMaterial(column, row));
             }

@@ -82,13 +82,15 @@ void AddBevelBox(Mesh& mesh, Vec3 low, Vec3 high, float bevel, const BoxAtlas& a
 // A sheet of columns x rows points (row-major; quad (c, r) spans points c..c+1 of
 // rows r..r+1, counter-clockwise seen from the side to which the columns-cross-
 // rows direction points). Normals are averaged from the faces around each point.
-// cellMaterial, if set, chooses the material of each quad.
+// cellMaterial, if set, chooses the material of each quad; cellIncluded, if set,
+// leaves out the quads for which it is false.
 struct Grid {
     int columns = 0;
     int rows = 0;
     std::vector<Vertex> points;
     bool doubleSided = false;
     std::function<std::string(int column, int row)> cellMaterial;
+    std::function<bool(int column, int row)> cellIncluded;
 };
 
 void AddGrid(Mesh& mesh, Grid grid);

@@ -22,9 +22,15 @@ const Colour CloudLit{1.0f, 0.99f, 0.96f};
 const Colour CloudShade{0.70f, 0.74f, 0.82f};
 
 // The dome's tessellation: it is seen from inside only and drawn three times a
-// frame, so a coarse sphere is enough; the horizon falls on a ring.
-constexpr int SkyRings = 12;
+// frame, so a coarse sphere is enough; the horizon falls on a ring. It ends one
+// ring below the horizon: lower down, the desert and the water hide it from
+// every camera, and a whole sphere would be drawn there in every pass for
+// nothing, behind the ground in the view and under the lagoon floor in the
+// refraction image.
+constexpr float RingAngle = Pi / 12.0f; // radians, 15 degrees
+constexpr int SkyRings = 7;
 constexpr int SkySegments = 24;
+constexpr float SkyPolarLimit = RingAngle * SkyRings; // radians from the zenith
 
 // The sky's colour in the direction (azimuth, elevation), both in radians.
 Colour SkyColour(float azimuth, float elevation, float u, float v)
@@ -59,10 +65,12 @@ Colour SkyColour(float azimuth, float elevation, float u, float v)
 
 void WriteSkySphere(const std::string& resources)
 {
-    // An equirectangular map: u runs once around the horizon, v from the
-    // nadir (0) to the zenith (1), matching the sphere's texture coordinates.
-    Image::Painted(1024, 512, [](float u, float v) {
-        return SkyColour(2.0f * Pi * u, Pi * (v - 0.5f), u, v);
+    // An equirectangular map of the dome: u runs once around the horizon, v from
+    // the dome's lower edge (0) to the zenith (1), matching its texture
+    // coordinates. The clouds are laid out as on a whole sphere's map.
+    Image::Painted(1024, 256, [](float u, float v) {
+        const float sphereV = 1.0f - (1.0f - v) * SkyPolarLimit / Pi;
+        return SkyColour(2.0f * Pi * u, Pi * (sphereV - 0.5f), u, sphereV);
     }).WritePng(resources + "/SkySphere/sky.png");
 
     Mesh mesh("Sky", "sky.png");
@@ -71,7 +79,11 @@ void WriteSkySphere(const std::string& resources)
     dome.rings = SkyRings;
     dome.segments = SkySegments;
     dome.inward = true;
-    AddEllipsoid(mesh, dome, {});
+    dome.polarLimit = SkyPolarLimit;
+    // Stretches the sphere's v (1 at the zenith, 1 - limit / pi at the edge) over the whole map.
+    UvRect uv;
+    uv.v0 = 1.0f - Pi / SkyPolarLimit;
+    AddEllipsoid(mesh, dome, uv);
     mesh.Write(resources + "/SkySphere", "SkySphere");
 }
 
@@ -80,8 +92,9 @@ void WriteBallSky(const std::string& resources)
     // Every face of the balls' cube map shows this image, so it must meet
     // itself at all four edges: the clouds repeat with the image, and the
     // brightness depends only on the distance to the nearest edge, which is the
-    // same on every edge.
-    Image sky(256, 256);
+    // same on every edge. A ball is a few dozen pixels across on screen, so a
+    // small image is plenty.
+    Image sky(128, 128);
     sky.Paint([](float u, float v) {
         const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) * 2.0f;
         Colour colour = Mix(Colour{0.80f, 0.88f, 0.96f}, Colour{0.46f, 0.66f, 0.92f}, SmoothStep(0.0f, 1.0f, edge));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -22,6 +23,14 @@ constexpr float ShoreDepth = -0.05f;     // height at the shore line, world unit
 // ends inside the sky dome (radius 150) whatever the grid's corners.
 constexpr float FarRadius = 90.0f; // world units
 constexpr float EdgeReach = 55.0f; // world units at most beyond FarRadius
+
+// The refraction image clips away all ground above the water, and the waves
+// shift where the water samples that image: along the shore they would show
+// what lies behind the beach there, nothing. So the ground by the shore is laid
+// a second time just under the water, flat where the beach rises above it. It
+// has a texture of its own, a small one: it is only ever seen through the waves.
+constexpr float UnderlayDrop = 0.03f; // world units under the water, and under the ground it copies
+constexpr float UnderlayReach = 0.4f; // world units: cells whose lowest corner is higher are left out
 
 // World units per repeat of the sand textures.
 constexpr float SandRepeat = 5.0f;
@@ -133,6 +142,28 @@ float DuneHeight(float x, float y, float d)
     return amplitude * ridge * ridge + rise + horizon;
 }
 
+// The cells of the ground that rise above the water near the shore, lowered to
+// UnderlayDrop under the water (under the ground itself where that is lower).
+// Cells wholly under the water are in the refraction image already.
+void AddShoreUnderlay(Mesh& mesh, const Grid& ground)
+{
+    const auto heightAt = [&ground](int column, int row) {
+        return ground.points[static_cast<size_t>(row) * ground.columns + column].position.z;
+    };
+    Grid underlay = ground;
+    for (Vertex& point : underlay.points) {
+        point.position.z = std::min(point.position.z, 0.0f) - UnderlayDrop;
+    }
+    underlay.cellMaterial = [](int, int) { return std::string("Underlay"); };
+    underlay.cellIncluded = [&heightAt](int column, int row) {
+        const float corners[] = {heightAt(column, row), heightAt(column + 1, row), heightAt(column, row + 1),
+                                 heightAt(column + 1, row + 1)};
+        return *std::max_element(std::begin(corners), std::end(corners)) > 0.0f &&
+               *std::min_element(std::begin(corners), std::end(corners)) < UnderlayReach;
+    };
+    AddGrid(mesh, underlay);
+}
+
 } // namespace
 
 float LagoonDistance(float x, float y)
@@ -163,10 +194,12 @@ void WriteTerrain(const std::string& resources)
     const std::string folder = resources + "/Oasis";
     Image::Painted(512, 512, SandColour).WritePng(folder + "/sand.png");
     Image::Painted(512, 512, WetSandColour).WritePng(folder + "/wetsand.png");
+    Image::Painted(128, 128, WetSandColour).WritePng(folder + "/underlay.png");
 
     Mesh mesh;
     mesh.DefineMaterial("Sand", "sand.png");
     mesh.DefineMaterial("WetSand", "wetsand.png");
+    mesh.DefineMaterial("Underlay", "underlay.png");
 
     const std::vector<float> xs = GridLines(0.0f, 125.0f, 125.0f, SpacingAcross);
     const std::vector<float> ys = GridLines(LagoonFarEnd, 110.0f, 135.0f, SpacingAlong);
@@ -189,6 +222,7 @@ void WriteTerrain(const std::string& resources)
         return std::string(highest < WetBelow ? "WetSand" : "Sand");
     };
     AddGrid(mesh, grid);
+    AddShoreUnderlay(mesh, grid);
 
     AddRocks(mesh, folder);
     mesh.Write(folder, "terrain");
