@@ -1,6 +1,7 @@
 // How long a frame of `lagunar` takes: the real Game with the real assets in a real
-// window, level 0 with two balls in flight and effects running, drawn and updated
-// as the standalone program's loop does it. In one run it measures
+// window, level 0 with two balls in flight and the sparks of block hits (with
+// --explosion also a dynamite explosion's smoke and fires, the heaviest effect),
+// drawn and updated as the standalone program's loop does it. In one run it measures
 // - a clear-and-swap baseline of the same window,
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
@@ -9,7 +10,7 @@
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
-//   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--no-explosion] [--screenshot FILE.png]
+//   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--screenshot FILE.png]
 // The screenshot is one more frame of the same play, drawn after the measurements.
 
 #include "BenchmarkWindow.h"
@@ -42,7 +43,7 @@ struct Options {
     int height = 768; // pixels
     int frames = 300; // counted frames per measurement
     int warmUp = 60;  // frames drawn before counting
-    bool explosions = true;
+    bool explosions = false;
     std::string screenshot;
 };
 
@@ -57,8 +58,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.frames = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--warm-up" && i + 1 < argc) {
             options.warmUp = std::max(0, std::atoi(argv[++i]));
-        } else if (arg == "--no-explosion") {
-            options.explosions = false;
+        } else if (arg == "--explosion") {
+            options.explosions = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
         } else {
@@ -286,8 +287,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--full-hd] [--frames N] [--warm-up N] [--no-explosion] [--screenshot FILE.png]\n",
+        std::fprintf(stderr, "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--screenshot FILE.png]\n",
                      argv[0]);
         return 2;
     }
