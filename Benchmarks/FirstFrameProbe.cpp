@@ -1,11 +1,15 @@
-// Preloaded into lagunar by the start-up benchmark (LD_PRELOAD): notes when the
+// Preloaded into a program by the start-up benchmark (LD_PRELOAD): notes when the
 // program's first frame is on screen, without any change to the program. It stands
-// in for glfwSwapBuffers, hands every call on to GLFW's own, and once the first
+// in for glfwSwapBuffers (lagunar) and glXSwapBuffers (a bare GLX program, the
+// benchmark's floor), hands every call on to the library's own, and once the first
 // call has returned writes the seconds since launch to the file named by
 // LAGUNAR_FIRST_FRAME_FILE. The launch time comes from the benchmark script, as
 // CLOCK_MONOTONIC nanoseconds in LAGUNAR_LAUNCH_NS, read just before it started
 // the process. Without both variables the probe only passes the calls on.
+// GLFW looks glXSwapBuffers up in libGL itself, so a GLFW program's swaps are
+// noted once, at glfwSwapBuffers.
 
+#include <GL/glx.h>
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
 
@@ -16,14 +20,16 @@
 
 namespace {
 
-using SwapBuffers = void (*)(GLFWwindow*);
-
 constexpr double NanosecondsPerSecond = 1e9;
 
 bool firstFrameNoted = false;
 
 void NoteFirstFrame()
 {
+    if (firstFrameNoted) {
+        return;
+    }
+    firstFrameNoted = true;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const char* launch = std::getenv("LAGUNAR_LAUNCH_NS");
@@ -42,14 +48,23 @@ void NoteFirstFrame()
     }
 }
 
+template <class Function> Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 } // namespace
 
 extern "C" void glfwSwapBuffers(GLFWwindow* window)
 {
-    static const SwapBuffers glfwOwn = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glfwSwapBuffers"));
-    glfwOwn(window);
-    if (!firstFrameNoted) {
-        firstFrameNoted = true;
-        NoteFirstFrame();
-    }
+    static const auto own = Next<void (*)(GLFWwindow*)>("glfwSwapBuffers");
+    own(window);
+    NoteFirstFrame();
+}
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    static const auto own = Next<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
+    own(display, drawable);
+    NoteFirstFrame();
 }

@@ -2,12 +2,14 @@
 """Start-up benchmark of lagunar: time from launching the process to its first
 swapped frame, cold (no model cache files, so every OBJ file is parsed and its
 cache written) and warm (cache files present), and the peak memory (VmHWM) of
-lagunar after a few seconds of play with a ball in flight.
+lagunar after a few seconds of play with a ball in flight. The same is measured
+for a bare OpenGL window (Mesa's glxgears, 1024 x 768) as the floor of this
+machine and driver, in the same run.
 
 Every run happens in a scratch folder holding a copy of Resources/ and a
 Config.cfg for a 1024 x 768 window. The first frame is noted by the probe
-library liblagunar_first_frame.so, preloaded into lagunar; the launch time is
-read just before the process is started. Needs an X display (DISPLAY) and
+library liblagunar_first_frame.so, preloaded into the program; the launch time
+is read just before the process is started. Needs an X display (DISPLAY) and
 xdotool. Run it from anywhere:
 
     python3 <build>/Benchmarks/startup_benchmark.py [--runs N] [--play-seconds S]
@@ -24,8 +26,11 @@ import tempfile
 import time
 
 CONFIG = "XRes = 1024\nYRes = 768\nFullscreen = 0\nStartLevel = 0\n"
+FLOOR = ["glxgears", "-geometry", "1024x768"]
 FIRST_FRAME_TIMEOUT = 60.0  # seconds
 POLL_INTERVAL = 0.005  # seconds
+MOUSE_STEP = 40  # pixels, the paddle's sideways moves in play
+MOUSE_INTERVAL = 0.25  # seconds between them
 
 
 def build_folder():
@@ -40,18 +45,18 @@ def remove_model_caches(resources):
                 os.remove(os.path.join(folder, name))
 
 
-def launch(build, scratch):
-    """Starts lagunar in the scratch folder; returns the process and the file
+def launch(command, probe, scratch):
+    """Starts command in the scratch folder; returns the process and the file
     the probe writes the first-frame time to."""
     marker = os.path.join(scratch, "first-frame")
     if os.path.exists(marker):
         os.remove(marker)
     env = dict(os.environ)
-    env["LD_PRELOAD"] = os.path.join(build, "liblagunar_first_frame.so")
+    env["LD_PRELOAD"] = probe
     env["LAGUNAR_FIRST_FRAME_FILE"] = marker
     env["LAGUNAR_LAUNCH_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
-    process = subprocess.Popen([os.path.join(build, "lagunar")], cwd=scratch, env=env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, cwd=scratch, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return process, marker
 
 
@@ -59,9 +64,9 @@ def wait_for_first_frame(process, marker):
     deadline = time.monotonic() + FIRST_FRAME_TIMEOUT
     while not os.path.exists(marker):
         if process.poll() is not None:
-            raise RuntimeError(f"lagunar ended with status {process.returncode} before its first frame")
+            raise RuntimeError(f"{process.args[0]} ended with status {process.returncode} before its first frame")
         if time.monotonic() > deadline:
-            raise RuntimeError("lagunar showed no frame in time")
+            raise RuntimeError(f"{process.args[0]} showed no frame in time")
         time.sleep(POLL_INTERVAL)
     with open(marker) as file:
         return float(file.read())
@@ -76,8 +81,8 @@ def end(process):
         process.wait()
 
 
-def first_frame_seconds(build, scratch):
-    process, marker = launch(build, scratch)
+def first_frame_seconds(command, probe, scratch):
+    process, marker = launch(command, probe, scratch)
     try:
         return wait_for_first_frame(process, marker)
     finally:
@@ -88,20 +93,28 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout
 
 
-def peak_memory_in_play(build, scratch, play_seconds):
-    """VmHWM in MB after play_seconds of play: a ball launched, the paddle moving."""
-    process, marker = launch(build, scratch)
+def play(process, seconds):
+    """A click that launches a ball, then the paddle moving to and fro."""
+    window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
+    xdotool("mousemove", "--window", window, 512, 384)
+    xdotool("click", "--window", window, 1)
+    end_of_play = time.monotonic() + seconds
+    step = MOUSE_STEP
+    while time.monotonic() < end_of_play:
+        xdotool("mousemove_relative", "--", step, 0)
+        step = -step
+        time.sleep(MOUSE_INTERVAL)
+
+
+def peak_memory_mb(command, probe, scratch, seconds, player):
+    """VmHWM in MB after the given seconds of running, played by player if any."""
+    process, marker = launch(command, probe, scratch)
     try:
         wait_for_first_frame(process, marker)
-        window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
-        xdotool("mousemove", "--window", window, 512, 384)
-        xdotool("click", "--window", window, 1)
-        end_of_play = time.monotonic() + play_seconds
-        step = 40  # pixels, sideways and back
-        while time.monotonic() < end_of_play:
-            xdotool("mousemove_relative", "--", step, 0)
-            step = -step
-            time.sleep(0.25)
+        if player:
+            player(process, seconds)
+        else:
+            time.sleep(seconds)
         with open(f"/proc/{process.pid}/status") as status:
             for line in status:
                 if line.startswith("VmHWM:"):
@@ -109,6 +122,11 @@ def peak_memory_in_play(build, scratch, play_seconds):
         raise RuntimeError("no VmHWM in /proc status")
     finally:
         end(process)
+
+
+def row(name, values, unit_format):
+    print(f"{name:40} " + " ".join(format(v, unit_format) for v in
+                                   (statistics.median(values), min(values), max(values))))
 
 
 def main():
@@ -120,6 +138,9 @@ def main():
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("startup benchmark: set DISPLAY to an X server")
+    game = [os.path.join(args.build, "lagunar")]
+    probe = os.path.join(args.build, "liblagunar_first_frame.so")
+    floor = shutil.which(FLOOR[0]) is not None
 
     scratch = tempfile.mkdtemp(prefix="lagunar-startup-")
     try:
@@ -131,19 +152,25 @@ def main():
         cold = []
         for _ in range(args.runs):
             remove_model_caches(resources)
-            cold.append(first_frame_seconds(args.build, scratch))
-        warm = [first_frame_seconds(args.build, scratch) for _ in range(args.runs)]
-        memory = [peak_memory_in_play(args.build, scratch, args.play_seconds) for _ in range(args.memory_runs)]
+            cold.append(first_frame_seconds(game, probe, scratch))
+        warm = [first_frame_seconds(game, probe, scratch) for _ in range(args.runs)]
+        memory = [peak_memory_mb(game, probe, scratch, args.play_seconds, play) for _ in range(args.memory_runs)]
+        if floor:
+            floor_start = [first_frame_seconds(FLOOR, probe, scratch) for _ in range(args.runs)]
+            floor_memory = [peak_memory_mb(FLOOR, probe, scratch, args.play_seconds, None)
+                            for _ in range(args.memory_runs)]
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
     print(f"lagunar start-up benchmark: 1024 x 768, {args.runs} starts each, load average "
           f"{os.getloadavg()[0]:.2f}")
-    print(f"{'':34} {'median':>8} {'min':>8} {'max':>8}")
-    print(f"{'cold start to first frame, s':34} {statistics.median(cold):8.3f} {min(cold):8.3f} {max(cold):8.3f}")
-    print(f"{'warm start to first frame, s':34} {statistics.median(warm):8.3f} {min(warm):8.3f} {max(warm):8.3f}")
-    print(f"{'peak memory in play (VmHWM), MB':34} {statistics.median(memory):8.1f} {min(memory):8.1f} "
-          f"{max(memory):8.1f}")
+    print(f"{'':40} {'median':>8} {'min':>8} {'max':>8}")
+    row("cold start to first frame, s", cold, "8.3f")
+    row("warm start to first frame, s", warm, "8.3f")
+    row("peak memory in play (VmHWM), MB", memory, "8.1f")
+    if floor:
+        row("bare OpenGL window to first frame, s", floor_start, "8.3f")
+        row("bare OpenGL window peak memory, MB", floor_memory, "8.1f")
 
 
 if __name__ == "__main__":
