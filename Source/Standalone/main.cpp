@@ -23,6 +23,14 @@ constexpr double MaxFrameTime = 0.1;      // seconds; a slow frame never advance
 constexpr double PixelsPerWorldUnit = 25.0;
 constexpr int MaxWindowSize = 32767;      // pixels, the largest a 16-bit X11 coordinate holds
 
+[[noreturn]] void ThrowWindowNotOpened()
+{
+    const char* reason = nullptr;
+    glfwGetError(&reason);
+    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
+                                      << ErrorDetail(reason != nullptr ? reason : "unknown"));
+}
+
 // glfwTerminate runs after everything else, whatever ended the run.
 class GlfwLibrary {
 public:
@@ -31,7 +39,13 @@ public:
     GlfwLibrary(const GlfwLibrary&) = delete;
     GlfwLibrary& operator=(const GlfwLibrary&) = delete;
 
-    void Init() { glfwInit(); }
+    // Without a display GLFW cannot start; saying so beats the later "not initialized".
+    void Init()
+    {
+        if (!glfwInit()) {
+            ThrowWindowNotOpened();
+        }
+    }
 };
 
 // The window and its OpenGL context; it outlives the Game so that the Game's
@@ -52,10 +66,7 @@ public:
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
         handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
         if (handle == nullptr) {
-            const char* reason = nullptr;
-            glfwGetError(&reason);
-            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
-                                              << ErrorDetail(reason != nullptr ? reason : "unknown"));
+            ThrowWindowNotOpened();
         }
         glfwMakeContextCurrent(handle);
     }
