@@ -173,7 +173,7 @@ class Outcome:
 
 # The report of a run whose X connection was refused: an X server under load now
 # and then hangs up on a new client, which no file of the game has caused.
-NO_DISPLAY = "[tag_error_detail*] = The GLFW library is not initialized"
+NO_DISPLAY = "[tag_error_detail*] = X11: Failed to open display"
 DISPLAY_TRIES = 3
 
 
