@@ -171,22 +171,7 @@ class Outcome:
         self.seconds = seconds  # from the start to the end or the kill
 
 
-# The report of a run whose X connection was refused: an X server under load now
-# and then hangs up on a new client, which no file of the game has caused.
-NO_DISPLAY = "[tag_error_detail*] = X11: Failed to open display"
-DISPLAY_TRIES = 3
-
-
 def run_game(cwd, prefix=(), env=None):
-    """Runs lagunar in cwd as run_game_once does, again when the X server refused it."""
-    for _ in range(DISPLAY_TRIES - 1):
-        outcome = run_game_once(cwd, prefix, env)
-        if NO_DISPLAY not in outcome.stdout:
-            return outcome
-    return run_game_once(cwd, prefix, env)
-
-
-def run_game_once(cwd, prefix, env):
     """Runs lagunar in cwd until it ends or has started and drawn for a while;
     a game still running then is killed."""
     with tempfile.TemporaryDirectory(prefix="lagunar-output-") as output:
