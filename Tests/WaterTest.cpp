@@ -5,6 +5,9 @@
 #include "Entity.h"
 #include "GLContext.h"
 #include "Game.h"
+#include "ResourcesManager.h"
+#include "ResourcesPath.h"
+#include "StaticModel.h"
 #include "ScratchFolder.h"
 #include "ThrownTags.h"
 
@@ -243,11 +246,13 @@ SurfaceFeedback DrawSurfaceInFeedbackMode(Water& water)
     return result;
 }
 
-TEST_F(WaterSurfaceTest, GridCoversItsRectangleFacingUp)
+// One window unit per world unit, the world origin at (50, 50), looking down the z axis.
+constexpr double HalfExtent = 50.0; // world units
+// The grid's rectangle in world units.
+constexpr float GridMinX = -21.0f, GridMaxX = 22.0f, GridMinY = -21.0f, GridMaxY = 29.0f;
+
+void LookStraightDown()
 {
-    Water water(nullptr);
-    // One window unit per world unit, the world origin at (50, 50).
-    constexpr double HalfExtent = 50.0; // world units
     glViewport(0, 0, 100, 100);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -256,19 +261,76 @@ TEST_F(WaterSurfaceTest, GridCoversItsRectangleFacingUp)
     glLoadIdentity();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+}
 
-    const SurfaceFeedback fromAbove = DrawSurfaceInFeedbackMode(water);
-    constexpr double Tolerance = 1e-3; // world units
-    EXPECT_NEAR(fromAbove.minX - HalfExtent, -21.0, Tolerance);
-    EXPECT_NEAR(fromAbove.maxX - HalfExtent, 22.0, Tolerance);
-    EXPECT_NEAR(fromAbove.minY - HalfExtent, -21.0, Tolerance);
-    EXPECT_NEAR(fromAbove.maxY - HalfExtent, 29.0, Tolerance);
-    // Without gaps or overlaps: 43 x 50 square units, all of it facing up.
-    EXPECT_NEAR(fromAbove.area, 43.0 * 50.0, 0.01);
+// The height of the highest of the triangles over (x, y); far below everything if none is.
+float HighestGroundAt(const std::vector<std::array<Vector3, 3>>& triangles, float x, float y)
+{
+    float highest = -1e9f;
+    for (const auto& [a, b, c] : triangles) {
+        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (area == 0.0f) {
+            continue;
+        }
+        const float u = ((b.x - x) * (c.y - y) - (b.y - y) * (c.x - x)) / area;
+        const float v = ((c.x - x) * (a.y - y) - (c.y - y) * (a.x - x)) / area;
+        const float w = 1.0f - u - v;
+        // Points on a shared edge belong to both triangles, whatever the rounding.
+        constexpr float OnTheEdge = -1e-4f;
+        if (u >= OnTheEdge && v >= OnTheEdge && w >= OnTheEdge) {
+            highest = std::max(highest, u * a.z + v * b.z + w * c.z);
+        }
+    }
+    return highest;
+}
 
-    // Turned over, every polygon shows its back and is culled.
-    glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
-    EXPECT_EQ(DrawSurfaceInFeedbackMode(water).polygons, 0);
+// The real shader draws the lagoon only; wherever it leaves the surface out, the
+// ground must stand above the water plane and hide it. Seen from straight above,
+// the highest ground at each point of the grid outside the drawn surface is
+// above z = 0.
+TEST_F(WaterSurfaceTest, SurfaceIsLeftOutOnlyWhereTheGroundHidesIt)
+{
+    Water water(nullptr);
+    LookStraightDown();
+    const SurfaceFeedback drawn = DrawSurfaceInFeedbackMode(water);
+    const float drawnMinX = drawn.minX - HalfExtent, drawnMaxX = drawn.maxX - HalfExtent;
+    const float drawnMinY = drawn.minY - HalfExtent, drawnMaxY = drawn.maxY - HalfExtent;
+    // Still all of the lagoon, where the field lies.
+    EXPECT_LT(drawnMinX, -10.0f);
+    EXPECT_GT(drawnMaxX, 10.0f);
+    EXPECT_LT(drawnMinY, -18.0f);
+    EXPECT_GT(drawnMaxY, 12.0f);
+
+    const StaticModel& terrain = *resourcesManager.GetModel(ResourcesPath + "Oasis/terrain.obj");
+    std::vector<std::array<Vector3, 3>> triangles;
+    for (size_t corner = 0; corner + 2 < terrain.positions.size() / 3; corner += 3) {
+        std::array<Vector3, 3> triangle;
+        for (size_t k = 0; k < 3; ++k) {
+            const float* p = &terrain.positions[3 * (corner + k)];
+            triangle[k] = Vector3{p[0], p[1], p[2]};
+        }
+        // Only ground that may lie over the grid's rectangle outside the drawn surface.
+        const auto [lowX, highX] = std::minmax({triangle[0].x, triangle[1].x, triangle[2].x});
+        const auto [lowY, highY] = std::minmax({triangle[0].y, triangle[1].y, triangle[2].y});
+        const bool overGrid = highX >= GridMinX && lowX <= GridMaxX && highY >= GridMinY && lowY <= GridMaxY;
+        const bool underSurface = lowX > drawnMinX && highX < drawnMaxX && lowY > drawnMinY && highY < drawnMaxY;
+        if (overGrid && !underSurface) {
+            triangles.push_back(triangle);
+        }
+    }
+    constexpr float Step = 0.25f; // world units between the points looked at
+    int pointsLeftOut = 0;
+    for (float x = GridMinX; x <= GridMaxX; x += Step) {
+        for (float y = GridMinY; y <= GridMaxY; y += Step) {
+            if (x > drawnMinX && x < drawnMaxX && y > drawnMinY && y < drawnMaxY) {
+                continue;
+            }
+            ++pointsLeftOut;
+            const float ground = HighestGroundAt(triangles, x, y);
+            EXPECT_GT(ground, 0.0f) << "water left out over ground below it at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(pointsLeftOut, 0) << "the whole grid is drawn";
 }
 
 TEST_F(WaterSurfaceTest, WaveTimeWrapsOnceItPassesItsPeriod)
@@ -325,6 +387,11 @@ TEST_F(WaterSurfaceTest, ReflectionDominatesAtGrazingAnglesAndRefractionFromAbov
 // Scratch Resources/ with water shaders of the test's choice.
 class WaterShaderFileTest : public GLTest {
   protected:
+    static constexpr const char* BothSamplers =
+        "uniform sampler2D ReflectionTex;\n"
+        "uniform sampler2D RefractionTex;\n"
+        "void main() { gl_FragColor = texture2D(ReflectionTex, vec2(0.5)) + texture2D(RefractionTex, vec2(0.5)); }\n";
+
     static void WriteShaders(const std::string& fragmentSource)
     {
         ScratchFolder::Write("Resources/Water.vert", "void main() { gl_Position = ftransform(); }\n");
@@ -334,12 +401,30 @@ class WaterShaderFileTest : public GLTest {
     ScratchFolder scratch;
 };
 
+// The grid as it is sent, whatever the real shader makes of it.
+TEST_F(WaterShaderFileTest, GridCoversItsRectangleFacingUp)
+{
+    WriteShaders(BothSamplers);
+    Water water(nullptr);
+    LookStraightDown();
+
+    const SurfaceFeedback fromAbove = DrawSurfaceInFeedbackMode(water);
+    constexpr double Tolerance = 1e-3; // world units
+    EXPECT_NEAR(fromAbove.minX - HalfExtent, GridMinX, Tolerance);
+    EXPECT_NEAR(fromAbove.maxX - HalfExtent, GridMaxX, Tolerance);
+    EXPECT_NEAR(fromAbove.minY - HalfExtent, GridMinY, Tolerance);
+    EXPECT_NEAR(fromAbove.maxY - HalfExtent, GridMaxY, Tolerance);
+    // Without gaps or overlaps: 43 x 50 square units, all of it facing up.
+    EXPECT_NEAR(fromAbove.area, 43.0 * 50.0, 0.01);
+
+    // Turned over, every polygon shows its back and is culled.
+    glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(DrawSurfaceInFeedbackMode(water).polygons, 0);
+}
+
 TEST_F(WaterShaderFileTest, ProgramWithoutWaveTimeDraws)
 {
-    WriteShaders(
-        "uniform sampler2D ReflectionTex;\n"
-        "uniform sampler2D RefractionTex;\n"
-        "void main() { gl_FragColor = texture2D(ReflectionTex, vec2(0.5)) + texture2D(RefractionTex, vec2(0.5)); }\n");
+    WriteShaders(BothSamplers);
     Water water(nullptr);
     const ThrownTags tags = CatchTags([&] { water.DrawSurface(); });
     EXPECT_FALSE(tags.thrown) << tags.message;
