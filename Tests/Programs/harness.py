@@ -1,8 +1,10 @@
 """Runs the real programs in scratch working directories under the X display and
 drives them with real input events (xdotool), as a player would."""
 
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -41,10 +43,22 @@ def config_text(x_res=640, y_res=480, fullscreen=0, start_level=0):
     return f"XRes={x_res}\nYRes={y_res}\nFullscreen={fullscreen}\nStartLevel={start_level}\n"
 
 
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def die_with_the_test():
+    # A test that is killed (a timeout, an interrupted run) runs no tearDown; without
+    # this its games would go on drawing, and loading the machine, long after it.
+    # Linux sends the signal when the starting thread ends, so a program is started
+    # and ended by the same thread.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def run(name, cwd, timeout=30):
     """Runs a program to its end without a terminal on standard input."""
     return subprocess.run([program(name)], cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, errors="replace", timeout=timeout)
+                          text=True, errors="replace", timeout=timeout, preexec_fn=die_with_the_test)
 
 
 class Running:
@@ -54,7 +68,8 @@ class Running:
         self.out = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.err = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.process = subprocess.Popen([program(name), *args], cwd=cwd, stdin=subprocess.DEVNULL,
-                                        stdout=self.out, stderr=self.err, text=True)
+                                        stdout=self.out, stderr=self.err, text=True,
+                                        preexec_fn=die_with_the_test)
 
     def stdout(self):
         self.out.seek(0)

@@ -20,7 +20,8 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import ProgramTestCase, Scratch, click, config_text, find_window, move_mouse, program
+from harness import (ProgramTestCase, Scratch, click, config_text, die_with_the_test, find_window, move_mouse,
+                     program)
 
 STARTED = " --- Game started --- \n"
 REPORT = "std::exception::what: "
@@ -179,7 +180,7 @@ def run_game(cwd, prefix=(), env=None):
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             began = time.time()
             process = subprocess.Popen([*prefix, program("lagunar")], cwd=cwd, stdin=subprocess.DEVNULL,
-                                       stdout=out, stderr=err, env=env)
+                                       stdout=out, stderr=err, env=env, preexec_fn=die_with_the_test)
 
         def read(path):
             with open(path, "rb") as file:
