@@ -6,7 +6,8 @@
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
 //   where the time goes: the reflection and refraction passes, the water surface,
-//   the window's scene, the update and the swap.
+//   the window's scene, the update and the swap; with the pixels the driver shaded
+//   in each drawing stage, which a busy machine does not disturb at all.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
@@ -86,6 +87,7 @@ Stamp Now()
 struct Samples {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> shaded; // thousands of pixels, where they were counted
 
     void Add(const Stamp& from, const Stamp& to)
     {
@@ -105,28 +107,92 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, UpdateAndInput, Swap, StageCount };
+
+// Fragment shader invocations per stage as the driver counts them (llvmpipe counts
+// every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
+// the same for the same frame however busy the machine is, so they show whether a
+// change of the assets or shaders leaves the driver less to do.
+class ShadedPixelCounter {
+public:
+    ShadedPixelCounter() : supported(GLEW_ARB_pipeline_statistics_query)
+    {
+        if (supported) {
+            glGenQueries(StageCount, queries);
+        }
+    }
+    ~ShadedPixelCounter()
+    {
+        if (supported) {
+            glDeleteQueries(StageCount, queries);
+        }
+    }
+    ShadedPixelCounter(const ShadedPixelCounter&) = delete;
+    ShadedPixelCounter& operator=(const ShadedPixelCounter&) = delete;
+
+    // Ends the running stage's count and starts this one's.
+    void Start(int stage)
+    {
+        Stop();
+        if (supported) {
+            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[stage]);
+            running = stage;
+        }
+    }
+
+    void Stop()
+    {
+        if (running >= 0) {
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+            running = -1;
+        }
+    }
+
+    void AddTo(int stage, Samples& samples) const
+    {
+        if (supported) {
+            GLuint64 pixels = 0;
+            glGetQueryObjectui64v(queries[stage], GL_QUERY_RESULT, &pixels);
+            samples.shaded.push_back(static_cast<double>(pixels) / 1000.0);
+        }
+    }
+
+private:
+    const bool supported;
+    GLuint queries[StageCount] = {};
+    int running = -1;
+};
+
 // The water's passes each start by binding their framebuffer, and the window's is
 // bound again after the second: a stand-in for GLEW's binding entry point that
 // finishes the pipeline and notes the time at every binding splits RenderPasses
 // into its two passes without changing the game.
 PFNGLBINDFRAMEBUFFEREXTPROC driverBindFramebuffer = nullptr;
 std::vector<Stamp> bindingTimes;
+ShadedPixelCounter* stageCounter = nullptr; // counts the stage that each binding starts
 
 void GLAPIENTRY FinishAndBindFramebuffer(GLenum target, GLuint framebuffer)
 {
     glFinish();
     bindingTimes.push_back(Now());
+    // The first binding starts the reflection pass, the next ones what follows it.
+    stageCounter->Start(SetUp + static_cast<int>(bindingTimes.size()));
     driverBindFramebuffer(target, framebuffer);
 }
 
 class TimedFramebufferBindings {
 public:
-    TimedFramebufferBindings()
+    explicit TimedFramebufferBindings(ShadedPixelCounter& counter)
     {
+        stageCounter = &counter;
         driverBindFramebuffer = glBindFramebufferEXT;
         glBindFramebufferEXT = FinishAndBindFramebuffer;
     }
-    ~TimedFramebufferBindings() { glBindFramebufferEXT = driverBindFramebuffer; }
+    ~TimedFramebufferBindings()
+    {
+        glBindFramebufferEXT = driverBindFramebuffer;
+        stageCounter = nullptr;
+    }
     TimedFramebufferBindings(const TimedFramebufferBindings&) = delete;
     TimedFramebufferBindings& operator=(const TimedFramebufferBindings&) = delete;
 };
@@ -166,8 +232,6 @@ Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, ScriptedPlay& pl
     return samples;
 }
 
-enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, UpdateAndInput, Swap, StageCount };
-
 const char* const StageNames[StageCount] = {
     "clear, camera and light",
     "reflection pass",
@@ -183,12 +247,14 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
 {
     play.Restart();
     std::vector<Samples> stages(StageCount);
-    TimedFramebufferBindings timedBindings;
+    ShadedPixelCounter counter;
+    TimedFramebufferBindings timedBindings(counter);
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
         bindingTimes.clear();
         glFinish();
         Stamp ends[StageCount + 1];
         ends[0] = Now();
+        counter.Start(SetUp);
 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
@@ -203,12 +269,14 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
         game.water.DrawSurface();
         glFinish();
         ends[Surface + 1] = Now();
+        counter.Start(WindowScene);
 
         glPushMatrix();
         game.DrawScene();
         glPopMatrix();
         glFinish();
         ends[WindowScene + 1] = Now();
+        counter.Stop();
 
         game.Update(FrameStep);
         game.ProcessMouse(MouseState());
@@ -220,6 +288,9 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
         if (frame >= options.warmUp) {
             for (int stage = 0; stage < StageCount; ++stage) {
                 stages[stage].Add(ends[stage], ends[stage + 1]);
+            }
+            for (int stage = SetUp; stage <= WindowScene; ++stage) {
+                counter.AddTo(stage, stages[stage]);
             }
         }
         play.TopUp();
@@ -272,11 +343,16 @@ void Report(const Options& options, const Samples& baseline, const Samples& fram
         total += Median(stage.wall);
     }
     std::printf("stages, the pipeline finished after each:\n");
-    std::printf("%-26s %9s %9s %9s %7s\n", "milliseconds", "median", "90th pct", "cpu", "share");
+    std::printf("%-26s %9s %9s %9s %7s %12s\n", "milliseconds", "median", "90th pct", "cpu", "share",
+                "shaded px");
     for (int stage = 0; stage < StageCount; ++stage) {
-        std::printf("%-26s %9.2f %9.2f %9.2f %6.1f%%\n", StageNames[stage], Median(stages[stage].wall),
+        std::printf("%-26s %9.2f %9.2f %9.2f %6.1f%%", StageNames[stage], Median(stages[stage].wall),
                     Percentile(stages[stage].wall, 0.9), Median(stages[stage].cpu),
                     100.0 * Median(stages[stage].wall) / total);
+        if (!stages[stage].shaded.empty()) {
+            std::printf(" %11.0fk", Median(stages[stage].shaded));
+        }
+        std::printf("\n");
     }
     std::printf("%-26s %9.2f\n", "sum of the medians", total);
 }

@@ -15,20 +15,17 @@ const Vec3 SunDirection = Normalized({0.4f, -0.8f, 1.0f});
 const Colour Zenith{0.20f, 0.42f, 0.78f};
 const Colour HighSky{0.42f, 0.64f, 0.90f};
 const Colour Haze{0.84f, 0.86f, 0.84f};
-// Below the horizon the dome shows through only at the far edge of the desert,
-// so it takes the colour of sand seen through haze.
-const Colour GroundHaze{0.86f, 0.78f, 0.64f};
 const Colour CloudLit{1.0f, 0.99f, 0.96f};
 const Colour CloudShade{0.70f, 0.74f, 0.82f};
 
 // The dome's tessellation: it is seen from inside only and drawn three times a
-// frame, so a coarse sphere is enough; the horizon falls on a ring. It ends one
-// ring below the horizon: lower down, the desert and the water hide it from
-// every camera, and a whole sphere would be drawn there in every pass for
-// nothing, behind the ground in the view and under the lagoon floor in the
+// frame, so a coarse sphere is enough. It ends at the horizon: the desert rises
+// above the water all the way out to the dome and hides everything lower from
+// every camera, yet the sky is drawn first and a software rasteriser would fill
+// all of it, behind the ground in the view and as the background of the
 // refraction image.
 constexpr float RingAngle = Pi / 12.0f; // radians, 15 degrees
-constexpr int SkyRings = 7;
+constexpr int SkyRings = 6;
 constexpr int SkySegments = 24;
 constexpr float SkyPolarLimit = RingAngle * SkyRings; // radians from the zenith
 
@@ -36,13 +33,8 @@ constexpr float SkyPolarLimit = RingAngle * SkyRings; // radians from the zenith
 Colour SkyColour(float azimuth, float elevation, float u, float v)
 {
     const float height = elevation / (Pi * 0.5f);
-    Colour colour;
-    if (height >= 0.0f) {
-        colour = Mix(Haze, HighSky, SmoothStep(0.0f, 0.35f, height));
-        colour = Mix(colour, Zenith, SmoothStep(0.3f, 1.0f, height));
-    } else {
-        colour = Mix(Haze, GroundHaze, SmoothStep(0.0f, 0.08f, -height));
-    }
+    Colour colour = Mix(Haze, HighSky, SmoothStep(0.0f, 0.35f, height));
+    colour = Mix(colour, Zenith, SmoothStep(0.3f, 1.0f, height));
 
     // Fair-weather clouds, densest a little above the horizon and thinning
     // towards the zenith, where the map's stretching would streak them.
