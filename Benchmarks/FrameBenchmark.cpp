@@ -304,19 +304,10 @@ void WriteScreenshot(Game& game, const Options& options)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     game.Draw();
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(options.width) * options.height * 3);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, options.width, options.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    constexpr float Scale = 1.0f / 255.0f;
-    Image picture(options.width, options.height);
-    for (int row = 0; row < options.height; ++row) {
-        const unsigned char* pixel = &rgb[static_cast<std::size_t>(row) * options.width * 3];
-        for (int column = 0; column < options.width; ++column, pixel += 3) {
-            // OpenGL's first row is the bottom one, the picture's the top one.
-            picture.Set(column, options.height - 1 - row, {pixel[0] * Scale, pixel[1] * Scale, pixel[2] * Scale});
-        }
-    }
-    picture.WritePng(options.screenshot);
+    glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot);
 }
 
 void PrintRow(const char* name, const Samples& samples)

@@ -41,6 +41,19 @@ Image Image::Painted(int width, int height, const std::function<Colour(float u, 
     return image;
 }
 
+Image Image::FromBottomUpRows(int width, int height, const std::vector<unsigned char>& rgba)
+{
+    constexpr float Scale = 1.0f / 255.0f;
+    Image image(width, height);
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* pixel = &rgba[static_cast<size_t>(row) * width * 4];
+        for (int column = 0; column < width; ++column, pixel += 4) {
+            image.Set(column, height - 1 - row, {pixel[0] * Scale, pixel[1] * Scale, pixel[2] * Scale});
+        }
+    }
+    return image;
+}
+
 Colour Image::Get(int x, int y) const
 {
     return pixels[static_cast<size_t>(y) * width + x];

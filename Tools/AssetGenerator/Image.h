@@ -24,6 +24,9 @@ class Image {
 
     // A picture of the given size with every pixel painted (see Paint).
     static Image Painted(int width, int height, const std::function<Colour(float u, float v)>& painter);
+    // An opaque picture of 8-bit RGBA rows from the bottom up, as glReadPixels
+    // delivers a frame; their alpha is ignored.
+    static Image FromBottomUpRows(int width, int height, const std::vector<unsigned char>& rgba);
 
     int Width() const { return width; }
     int Height() const { return height; }

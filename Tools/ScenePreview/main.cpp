@@ -89,15 +89,7 @@ void WriteFrame(const std::string& path)
     std::vector<unsigned char> pixels(static_cast<size_t>(Width) * Height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    Image frame(Width, Height);
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const unsigned char* p = &pixels[(static_cast<size_t>(y) * Width + x) * 4];
-            // OpenGL's first row is the bottom one, the file's the top one.
-            frame.Set(x, Height - 1 - y, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f});
-        }
-    }
-    frame.WritePng(path);
+    Image::FromBottomUpRows(Width, Height, pixels).WritePng(path);
 }
 
 void Render(GLFWwindow* window, const std::string& folder)
