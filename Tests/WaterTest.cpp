@@ -7,8 +7,8 @@
 #include "Game.h"
 #include "ResourcesManager.h"
 #include "ResourcesPath.h"
-#include "StaticModel.h"
 #include "ScratchFolder.h"
+#include "StaticModel.h"
 #include "ThrownTags.h"
 
 #include <GL/glew.h>
