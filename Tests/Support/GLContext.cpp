@@ -1,5 +1,7 @@
 #include "GLContext.h"
 
+#include "ResourcesManager.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -22,8 +24,13 @@ GLContext::GLContext(int width, int height)
     glewInit();
 }
 
+// The process-wide resource cache outlives the context, but its textures do not.
+// A test's context is destroyed at its end, so the cache is emptied with it: the
+// next test starts from an empty cache, as a program starts with its one context,
+// whichever tests ran before it in the same process.
 GLContext::~GLContext()
 {
+    resourcesManager.Clear();
     glfwDestroyWindow(window);
     glfwTerminate();
 }
