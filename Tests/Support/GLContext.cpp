@@ -1,5 +1,6 @@
 #include "GLContext.h"
 
+#include "Ball.h"
 #include "ResourcesManager.h"
 
 #include <GL/glew.h>
@@ -24,13 +25,14 @@ GLContext::GLContext(int width, int height)
     glewInit();
 }
 
-// The process-wide resource cache outlives the context, but its textures do not.
-// A test's context is destroyed at its end, so the cache is emptied with it: the
-// next test starts from an empty cache, as a program starts with its one context,
-// whichever tests ran before it in the same process.
+// The process-wide resource cache and the balls' shared sky cube map outlive the
+// context, but their textures do not. A test's context is destroyed at its end, so
+// both forget their names with it: the next test starts without them, as a program
+// starts with its one context, whichever tests ran before it in the same process.
 GLContext::~GLContext()
 {
     resourcesManager.Clear();
+    Ball::environmentCubeMap = 0;
     glfwDestroyWindow(window);
     glfwTerminate();
 }
