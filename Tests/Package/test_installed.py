@@ -15,14 +15,17 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
 
-from harness import ProgramTestCase, Running, click, config_text, find_window, move_mouse, press_key, window_geometry
-from test_water_and_qt import find_top_level
+from harness import (ProgramTestCase, Running, click, config_text, find_window, move_mouse, press_key, screenshot,
+                     window_geometry)
+# The module, not its test class, so that its own tests are not run here as well.
+import test_water_and_qt
 
 GAMES = "/usr/games"
 DATA = "/usr/share/lagunar"
 FRAMEBUFFER_LINE = "GL_FRAMEBUFFER_COMPLETE"  # printed once for every ball the game builds
 QT_CLASS = "lagunar_qt"
 QT_SIZE = (800, 600)
+NEAR_WATER = (100, 560, 824, 180)  # the lagoon below the paddle in lagunar's 1024 x 768 window
 
 
 def wait_until(condition, timeout=60, interval=0.1):
@@ -101,6 +104,19 @@ class InstalledGameTest(ProgramTestCase):
             self.assertEqual(own.read(), default.read())
         self.assertEqual(window_geometry(window)[2:], (1024, 768))
 
+        # The oasis with its water, drawn from the installed data through the links.
+        shot = os.path.join(self.elsewhere, "lagunar.png")
+
+        def shows_the_oasis():
+            screenshot(window, shot)
+            try:
+                test_water_and_qt.WaterAndQtProgramTest.assert_water_shows_the_scene(self, shot, NEAR_WATER)
+                return True
+            except AssertionError:
+                return False
+
+        self.assertTrue(wait_until(shows_the_oasis, interval=0.5), "no lagoon in the window")
+
         balls = game.stdout().count(FRAMEBUFFER_LINE)
         move_mouse(window, 512, 384)
         click()
@@ -127,7 +143,7 @@ class InstalledGameTest(ProgramTestCase):
 
     def test_lagunar_qt_starts_and_its_close_button_ends_it_with_status_0(self):
         game = self.start_installed("lagunar_qt")
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
+        window = test_water_and_qt.find_top_level(QT_CLASS, QT_SIZE, game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         # The level's launchers build their balls last in the game's creation.
         self.assertTrue(game.wait_for_output(FRAMEBUFFER_LINE), game.stdout())
