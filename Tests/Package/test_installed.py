@@ -1,8 +1,9 @@
-"""The installed package as a player meets it: the launchers /usr/games/lagunar and
-/usr/games/lagunar_qt started from elsewhere with a scratch HOME, played with real
-input under the X display, and the installed files beside them.
+"""The installed game as a player meets it: the launchers <prefix>/games/lagunar and
+<prefix>/games/lagunar_qt started from elsewhere with a scratch HOME, played with
+real input under the X display, and the installed files beside them.
 
-Run by test_package.sh after it has installed the package."""
+The prefix is /usr, where test_package.sh has installed the package, or the
+folder named by LAGUNAR_INSTALL_PREFIX, where ctest has run cmake --install."""
 
 import ctypes
 import glob
@@ -20,8 +21,10 @@ from harness import (ProgramTestCase, Running, click, config_text, find_window, 
 # The module, not its test class, so that its own tests are not run here as well.
 import test_water_and_qt
 
-GAMES = "/usr/games"
-DATA = "/usr/share/lagunar"
+PREFIX = os.environ.get("LAGUNAR_INSTALL_PREFIX", "/usr")
+GAMES = os.path.join(PREFIX, "games")
+SHARE = os.path.join(PREFIX, "share")
+DATA = os.path.join(SHARE, "lagunar")
 FRAMEBUFFER_LINE = "GL_FRAMEBUFFER_COMPLETE"  # printed once for every ball the game builds
 QT_CLASS = "lagunar_qt"
 QT_SIZE = (800, 600)
@@ -208,15 +211,15 @@ class InstalledFilesTest(unittest.TestCase):
 
     def test_menu_entries_metainfo_and_icons_are_valid(self):
         for entry in ("lagunar.desktop", "lagunar_qt.desktop"):
-            result = subprocess.run(["desktop-file-validate", f"/usr/share/applications/{entry}"],
+            result = subprocess.run(["desktop-file-validate", os.path.join(SHARE, "applications", entry)],
                                     capture_output=True, text=True)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         # The project owns no internet domain to build a reverse-DNS id from.
         result = subprocess.run(["appstreamcli", "validate", "--no-net", "--override=cid-desktopapp-is-not-rdns=info",
-                                 "/usr/share/metainfo/lagunar.metainfo.xml"], capture_output=True, text=True)
+                                 os.path.join(SHARE, "metainfo", "lagunar.metainfo.xml")], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         for size in (48, 128, 256):
-            icon = f"/usr/share/icons/hicolor/{size}x{size}/apps/lagunar.png"
+            icon = os.path.join(SHARE, "icons", "hicolor", f"{size}x{size}", "apps", "lagunar.png")
             described = subprocess.run(["identify", "-format", "%w %h", icon], capture_output=True, text=True)
             self.assertEqual(described.stdout, f"{size} {size}", icon + described.stderr)
 
