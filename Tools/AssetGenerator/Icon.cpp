@@ -28,7 +28,8 @@ float CircleDistance(float u, float v, float centreU, float centreV, float radiu
 }
 
 // Paints the scene at one size; edges are smoothed over one pixel, so the small
-// icon stays crisp without a blurred downscale of the large one.
+// icon stays crisp without a blurred downscale of the large one. Every position
+// and size is in texture coordinates, 0 to 1 across the icon, v upwards.
 class IconPainter {
 public:
     explicit IconPainter(int size) : pixel(1.0f / static_cast<float>(size)) {}
