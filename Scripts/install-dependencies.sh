@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   # benchmarks and the reliability suite
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind
+  # the .deb package (cpack with dpkg-shlibdeps) and its checks
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
