@@ -31,14 +31,21 @@ def wait_until(condition, timeout, interval=0.2):
     return value
 
 
-def read_text(path, crop, bright_text=True):
+# Which pixels are text, as ImageMagick -fx conditions: the overlay's white
+# status lines, its yellow banners with their white hints, the Qt bar's dark labels.
+WHITE_TEXT = "r>0.9&&g>0.9&&b>0.9"
+BRIGHT_TEXT = "r>0.93&&g>0.78"
+DARK_TEXT = "r<0.4&&g<0.4&&b<0.4"
+
+
+def read_text(path, crop, text_pixels=WHITE_TEXT):
     """The text tesseract reads in crop (x, y, width, height) of a screenshot."""
     x, y, width, height = crop
     prepared = path + f".{x}_{y}.png"
-    # Larger, in grey and dark on light: tesseract reads text best that way.
-    subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "Gray",
-                    "-resize", "200%", *(["-negate"] if bright_text else []), prepared],
-                   check=True, capture_output=True)
+    # Only the text's own pixels, black on white and enlarged: the sand, the water
+    # and the text's dark outline would otherwise read as letters too.
+    subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-fx",
+                    f"({text_pixels})?0:1", "-resize", "200%", prepared], check=True, capture_output=True)
     result = subprocess.run(["tesseract", prepared, "-", "--psm", "6"], capture_output=True, text=True)
     return result.stdout
 
@@ -78,16 +85,17 @@ class HudTest(ProgramTestCase):
         text = read_text(self.shot(window), STATUS)
         values = []
         for name in ("Score", "Balls", "Level"):
-            found = re.search(name + r"\s+(\d+)", text)
-            values.append(int(found.group(1)) if found else None)
+            found = re.search(name + r"\s+([\dOo]+)", text)
+            # Without a dictionary for numbers tesseract may take a 0 for an O.
+            values.append(int(found.group(1).replace("O", "0").replace("o", "0")) if found else None)
         return tuple(values)
 
     def banner(self, window):
-        return " ".join(read_text(self.shot(window), BANNER).split())
+        return " ".join(read_text(self.shot(window), BANNER, BRIGHT_TEXT).split())
 
     def test_score_shows_after_blocks_break(self):
         game, window = self.start_game()
-        self.assertEqual(wait_until(lambda: self.status(window), 60), (0, 5, 0))
+        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
         click()
         # The ball breaks the blocks above the paddle, a point each.
         def scored():
@@ -100,7 +108,7 @@ class HudTest(ProgramTestCase):
 
     def test_p_freezes_and_resumes_the_game(self):
         game, window = self.start_game()
-        self.assertTrue(wait_until(lambda: "Level 0" in self.banner(window), 60))
+        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
         click()
         self.assertTrue(wait_until(lambda: game.stdout().count(FRAMEBUFFER_LINE) == 4, 60), game.stdout())
         press_key("p")
@@ -148,7 +156,7 @@ class HudTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: "Score" in read_text(self.shot(hidden), STATUS), 60))
         shown.stop()
         self.assertNotIn("Score", read_text(self.shot(window), STATUS))
-        self.assertNotIn("Level", read_text(self.shot(window), BANNER))
+        self.assertNotIn("Level", read_text(self.shot(window), BANNER, BRIGHT_TEXT))
 
     def test_qt_menu_items_pause_and_start_a_new_game(self):
         scratch = self.scratch()
@@ -160,10 +168,10 @@ class HudTest(ProgramTestCase):
         self.assertTrue(game.wait_for_output(FRAMEBUFFER_LINE + "\n"), game.stdout())
         bar = (0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0] // 2, QT_BAR_HEIGHT)
         view = (150, 200, 500, 250)
-        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, bright_text=False), 60))
+        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, DARK_TEXT), 60))
         xdotool("mousemove", "--window", window, QT_SIZE[0] // 2, QT_SIZE[1] // 2)
         click()
-        self.assertTrue(wait_until(lambda: "Balls: 4" in read_text(self.shot(window), bar, bright_text=False), 60))
+        self.assertTrue(wait_until(lambda: "Balls: 4" in read_text(self.shot(window), bar, DARK_TEXT), 60))
 
         xdotool("windowfocus", "--sync", window)
         press_key("p")
@@ -175,8 +183,8 @@ class HudTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), 60))
 
         press_key("ctrl+n")
-        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, bright_text=False), 60))
-        self.assertIn("Score: 0", read_text(self.shot(window), bar, bright_text=False))
+        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, DARK_TEXT), 60))
+        self.assertIn("Score: 0", read_text(self.shot(window), bar, DARK_TEXT))
 
     def _still(self, window, crop):
         first = self.shot(window)
