@@ -168,22 +168,20 @@ TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
     EXPECT_EQ(text.banner, "Level 0");
 }
 
-// The OpenGL objects alive that the game releases: a leak of a texture, a
-// framebuffer or a renderbuffer shows as a difference. The driver never gives
-// a name out twice, so the live ones are counted up to the next name.
-// Shader programs are left out on purpose: the game keeps every program it links
-// until the context ends, each ball's included, and so does the heap that the
-// driver holds for them (about 1.2 MB per ball on llvmpipe), which is why the
-// heap is reported here, not compared.
+// Heap bytes in use and the OpenGL objects alive: a leak of memory, of a
+// program, a texture, a framebuffer or a renderbuffer shows as a difference.
+// The driver never gives a name out twice, so the live ones are counted up to
+// the next name.
 struct Footprint {
     std::size_t heapInUse = 0;
+    int programs = 0;
     int textures = 0;
     int framebuffers = 0;
     int renderbuffers = 0;
 
     bool operator==(const Footprint& other) const
     {
-        return textures == other.textures && framebuffers == other.framebuffers &&
+        return programs == other.programs && textures == other.textures && framebuffers == other.framebuffers &&
                renderbuffers == other.renderbuffers;
     }
 };
@@ -195,9 +193,15 @@ Footprint Measure()
     Footprint footprint;
     footprint.heapInUse = mallinfo2().uordblks;
     GLuint next[3] = {};
+    // Programs and shaders share one name space, and it has no generator.
+    const GLuint nextProgram = glCreateProgram();
     glGenTextures(1, &next[0]);
     glGenFramebuffers(1, &next[1]);
     glGenRenderbuffers(1, &next[2]);
+    for (GLuint name = 1; name < nextProgram; ++name) {
+        footprint.programs += glIsProgram(name);
+    }
+    glDeleteProgram(nextProgram);
     for (GLuint name = 1; name < next[0]; ++name) {
         footprint.textures += glIsTexture(name);
     }
@@ -233,11 +237,14 @@ TEST_F(GameMomentsTest, AHundredNewGamesLeaveWhatOneLeaves)
     }
     const Footprint afterHundred = Measure();
     EXPECT_TRUE(afterHundred == afterOne)
-        << "textures " << afterOne.textures << " then " << afterHundred.textures << ", framebuffers "
+        << "programs " << afterOne.programs << " then " << afterHundred.programs << ", textures " << afterOne.textures << " then " << afterHundred.textures << ", framebuffers "
         << afterOne.framebuffers << " then " << afterHundred.framebuffers << ", renderbuffers "
         << afterOne.renderbuffers << " then " << afterHundred.renderbuffers;
-    RecordProperty("heapInUseAfterOneGame", std::to_string(afterOne.heapInUse));
-    RecordProperty("heapInUseAfterAHundredMore", std::to_string(afterHundred.heapInUse));
+    // A leaked level (some 15 kB of entities) or ball program (over 1 MB in the
+    // driver) would be megabytes after a hundred games; the driver's shader
+    // compiler keeps a few dozen bytes per program it has linked.
+    EXPECT_LT(afterHundred.heapInUse, afterOne.heapInUse + 512 * 1024)
+        << "heap in use after one game " << afterOne.heapInUse << ", after a hundred more " << afterHundred.heapInUse;
 }
 
 } // namespace
