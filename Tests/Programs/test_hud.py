@@ -1,10 +1,14 @@
 """The on-screen display of lagunar, read back from screenshots with OCR
 (tesseract), as a player reads it: the score after blocks break, P pausing and
 resuming, N after a lost game, and ShowHud = 0 switching it off; and the Qt
-program's New Game and Pause menu items, driven by their keyboard shortcuts."""
+program's New Game and Pause menu items, driven by their keyboard shortcuts.
+
+Set LAGUNAR_SCREENS_DIR to keep a screenshot of the overlay in play and of the
+"Game over" banner there."""
 
 import os
 import re
+import shutil
 import subprocess
 import time
 import unittest
@@ -81,6 +85,12 @@ class HudTest(ProgramTestCase):
         screenshot(window, path)
         return path
 
+    def keep(self, window, name):
+        folder = os.environ.get("LAGUNAR_SCREENS_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            shutil.copy(self.shot(window), os.path.join(folder, name))
+
     def status(self, window):
         """(score, balls, level) as the overlay shows them, None where unread."""
         text = read_text(self.shot(window), STATUS)
@@ -110,6 +120,7 @@ class HudTest(ProgramTestCase):
         score = wait_until(scored, 120, interval=1.0)
         self.assertTrue(score, "no score read")
         self.assertEqual(score[1:], (4, 0))
+        self.keep(window, "hud-in-play.png")
 
     def test_p_freezes_and_resumes_the_game(self):
         game, window = self.start_game()
@@ -147,6 +158,7 @@ class HudTest(ProgramTestCase):
                     time.sleep(0.15)
                 direction = -direction
         self.assertIn("pressnfor", self.banner(window))
+        self.keep(window, "hud-game-over.png")
         self.assertEqual(self.status(window)[1], 0)
 
         press_key("n")
