@@ -29,7 +29,7 @@ std::string BannerOf(const Game& game)
 struct MomentCase {
     const char* what;
     std::function<void()> setUp; // on a level whose banner has run out
-    int updates;                                 // of Step seconds
+    int updates;                 // of Step seconds
     const char* banner;
     bool gameOver;
 };
@@ -237,9 +237,10 @@ TEST_F(GameMomentsTest, AHundredNewGamesLeaveWhatOneLeaves)
     }
     const Footprint afterHundred = Measure();
     EXPECT_TRUE(afterHundred == afterOne)
-        << "programs " << afterOne.programs << " then " << afterHundred.programs << ", textures " << afterOne.textures << " then " << afterHundred.textures << ", framebuffers "
-        << afterOne.framebuffers << " then " << afterHundred.framebuffers << ", renderbuffers "
-        << afterOne.renderbuffers << " then " << afterHundred.renderbuffers;
+        << "programs " << afterOne.programs << " then " << afterHundred.programs << ", textures " << afterOne.textures
+        << " then " << afterHundred.textures << ", framebuffers " << afterOne.framebuffers << " then "
+        << afterHundred.framebuffers << ", renderbuffers " << afterOne.renderbuffers << " then "
+        << afterHundred.renderbuffers;
     // A leaked level (some 15 kB of entities) or ball program (over 1 MB in the
     // driver) would be megabytes after a hundred games; the driver's shader
     // compiler keeps a few dozen bytes per program it has linked.

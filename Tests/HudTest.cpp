@@ -1,10 +1,10 @@
 // The on-screen display: its glyph atlas's metrics file, and the overlay's promise
 // to leave the OpenGL state as it found it, checked on a real frame of the game.
 
+#include "Hud.h"
 #include "FrontEndState.h"
 #include "GLContext.h"
 #include "Game.h"
-#include "Hud.h"
 #include "ThrownTags.h"
 
 #include <GL/glew.h>
@@ -54,7 +54,7 @@ constexpr int Width = 320;  // pixels
 constexpr int Height = 240; // pixels
 
 class HudFrameTest : public ::testing::Test {
-  protected:
+protected:
     HudFrameTest()
     {
         SetUpProjection(Width, Height);

@@ -131,8 +131,7 @@ void Game::Update(float dt)
     water.Update(dt);
     entities.Update(dt);
     // Only the loose zone kills balls, and what this update killed is still queued.
-    const bool ballLost =
-        std::any_of(entities.removalQueue.begin(), entities.removalQueue.end(), IsBall);
+    const bool ballLost = std::any_of(entities.removalQueue.begin(), entities.removalQueue.end(), IsBall);
     // Killed entities stay listed until the next update, so a level counts as
     // cleared (and a last ball as lost) one update after the kill.
     if (IsLevelCleared()) {

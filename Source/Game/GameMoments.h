@@ -7,14 +7,14 @@
 enum class Moment { None, LevelStarted, BallLost };
 
 class MomentClock {
-  public:
+public:
     void Announce(Moment moment);
     void Advance(float dt);
     void Forget();
     // The latest moment while it is still news, else Moment::None.
     Moment Current() const;
 
-  private:
+private:
     Moment latest = Moment::None;
     float secondsLeft = 0.0f;
 };

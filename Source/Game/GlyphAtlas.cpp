@@ -51,8 +51,9 @@ GlyphAtlas::Metrics GlyphAtlas::ParseMetrics(std::istream& text, const std::stri
         }
         int code = 0;
         Glyph glyph;
-        if (kind != "glyph" || !(words >> code >> glyph.x >> glyph.y >> glyph.width >> glyph.height >> glyph.left >>
-                                 glyph.top >> glyph.advance) ||
+        if (kind != "glyph" ||
+            !(words >> code >> glyph.x >> glyph.y >> glyph.width >> glyph.height >> glyph.left >> glyph.top >>
+              glyph.advance) ||
             code < 0 || code >= static_cast<int>(parsed.glyphs.size())) {
             ThrowMetricsNotLoaded(source, line);
         }

@@ -25,7 +25,7 @@ struct TextColour {
 };
 
 class GlyphAtlas {
-  public:
+public:
     struct Glyph {
         bool present = false;
         int x = 0, y = 0;          // atlas pixels, rows from the top
@@ -52,7 +52,7 @@ class GlyphAtlas {
     void AppendText(const std::string& text, float x, float top, float lineHeight, TextColour colour,
                     std::vector<TextVertex>& quads) const;
 
-  private:
+private:
     Metrics metrics;
     GLuint texture = 0;
 };

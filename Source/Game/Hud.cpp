@@ -43,13 +43,13 @@ Banner BannerOf(const Game& game)
 // piece of it back when it goes: matrices, viewport, enables, blending, texture
 // bindings and units, polygon mode, current colour, arrays, buffer and program.
 class OverlayState {
-  public:
+public:
     OverlayState(int width, int height, GLuint texture)
     {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT |
-                     GL_VIEWPORT_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
+        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT |
+                     GL_POLYGON_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         glUseProgram(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -69,9 +69,9 @@ class OverlayState {
         glLoadIdentity();
         glViewport(0, 0, width, height);
 
-        for (const GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_FOG,
-                                        GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_CUBE_MAP,
-                                        GL_CLIP_PLANE0, GL_COLOR_MATERIAL}) {
+        for (const GLenum capability :
+             {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+              GL_TEXTURE_GEN_R, GL_TEXTURE_CUBE_MAP, GL_CLIP_PLANE0, GL_COLOR_MATERIAL}) {
             glDisable(capability);
         }
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -99,7 +99,7 @@ class OverlayState {
     OverlayState(const OverlayState&) = delete;
     OverlayState& operator=(const OverlayState&) = delete;
 
-  private:
+private:
     GLint program = 0;
     GLint arrayBuffer = 0;
 };
@@ -135,8 +135,8 @@ void Hud::Draw(const Game& game, int width, int height)
         atlas.AppendText(text.banner, centre - atlas.Width(text.banner, bannerLine) / 2.0f, bannerTop, bannerLine,
                          BannerColour, quads);
         const float hintLine = windowHeight * HintLineShare;
-        atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine,
-                         hintLine, HintColour, quads);
+        atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
+                         HintColour, quads);
     }
 
     const OverlayState state(width, height, atlas.Texture());

@@ -23,13 +23,13 @@ struct HudText {
 HudText HudTextOf(const Game& game);
 
 class Hud {
-  public:
+public:
     Hud() = default;
 
     // Draws over whatever the window's framebuffer holds, width x height pixels.
     void Draw(const Game& game, int width, int height);
 
-  private:
+private:
     GlyphAtlas atlas;
     std::vector<TextVertex> quads; // kept between frames to spare the allocation
 };

@@ -13,22 +13,22 @@
 
 namespace {
 
-constexpr int PixelsPerEm = 64;   // large enough that mipmaps serve every window height
-constexpr int OutlineRadius = 5;  // pixels of dark rim around each glyph, for sand and water alike
+constexpr int PixelsPerEm = 64;            // large enough that mipmaps serve every window height
+constexpr int OutlineRadius = 5;           // pixels of dark rim around each glyph, for sand and water alike
 constexpr int Padding = OutlineRadius + 2; // pixels, so that mipmaps do not bleed between glyphs
-constexpr int AtlasWidth = 1024;  // pixels; the height is the next power of two that fits
+constexpr int AtlasWidth = 1024;           // pixels; the height is the next power of two that fits
 constexpr char FirstCharacter = ' ';
 constexpr char LastCharacter = '~';
 
 struct Glyph {
     int code = 0;
-    int width = 0;  // of the bitmap with its outline, pixels
+    int width = 0; // of the bitmap with its outline, pixels
     int height = 0;
-    int left = 0;   // from the pen to the bitmap's left edge
-    int top = 0;    // from the baseline up to the bitmap's top edge
+    int left = 0; // from the pen to the bitmap's left edge
+    int top = 0;  // from the baseline up to the bitmap's top edge
     int advance = 0;
     std::vector<float> fill; // coverage of the glyph itself, row 0 at the top
-    int x = 0;      // place in the atlas, row 0 at the top
+    int x = 0;               // place in the atlas, row 0 at the top
     int y = 0;
 };
 
@@ -134,8 +134,8 @@ void WriteMetrics(const std::string& path, const std::vector<Glyph>& glyphs, int
          << "atlas " << AtlasWidth << ' ' << atlasHeight << ' ' << (face->size->metrics.height >> 6) << ' '
          << (face->size->metrics.ascender >> 6) << '\n';
     for (const Glyph& glyph : glyphs) {
-        file << "glyph " << glyph.code << ' ' << glyph.x << ' ' << glyph.y << ' ' << glyph.width << ' '
-             << glyph.height << ' ' << glyph.left << ' ' << glyph.top << ' ' << glyph.advance << '\n';
+        file << "glyph " << glyph.code << ' ' << glyph.x << ' ' << glyph.y << ' ' << glyph.width << ' ' << glyph.height
+             << ' ' << glyph.left << ' ' << glyph.top << ' ' << glyph.advance << '\n';
     }
     if (!file) {
         throw std::runtime_error("cannot write " + path);
@@ -144,7 +144,7 @@ void WriteMetrics(const std::string& path, const std::vector<Glyph>& glyphs, int
 
 // FreeType's library and face, released in reverse order whatever happens.
 class FontFace {
-  public:
+public:
     explicit FontFace(const std::string& fontFile)
     {
         if (FT_Init_FreeType(&library) != 0) {
@@ -165,7 +165,7 @@ class FontFace {
 
     FT_Face Face() const { return face; }
 
-  private:
+private:
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
