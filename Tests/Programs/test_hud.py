@@ -141,6 +141,14 @@ class HudTest(ProgramTestCase):
         resumed = self.shot(window)
         self.assertTrue(wait_until(lambda: not same_pixels(resumed, self.shot(window), FIELD), 60))
 
+    def test_escape_ends_a_paused_game(self):
+        game, window = self.start_game()
+        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
+        press_key("p")
+        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), 60))
+        press_key("Escape")
+        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+
     def test_n_after_a_lost_game_starts_with_five_balls(self):
         game, window = self.start_game()
         self.assertTrue(wait_until(lambda: self.status(window)[1] == 5, 60))

@@ -343,6 +343,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(game->level, 0);
         QTRY_COMPARE(LabelText(*window, "score"), QString("0"));
         QCOMPARE(LabelText(*window, "balls"), QString("5"));
+
+        // A pause does not hold the window open.
+        QTest::keyClick(window.get(), Qt::Key_P);
+        QVERIFY(game->IsPaused());
+        QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!window->isVisible());
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()
