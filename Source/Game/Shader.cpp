@@ -102,6 +102,12 @@ GLuint FragmentShader::Create(std::string source)
     return CompileShader(GL_FRAGMENT_SHADER, source, name, Messages::FragmentShaderNotCompiled, BOOST_CURRENT_LOCATION);
 }
 
+// Deleting 0 (nothing linked yet) is ignored; a program still in use goes when it is left.
+Shader::~Shader()
+{
+    glDeleteProgram(program);
+}
+
 bool Shader::Load(std::string vertexPath, std::string fragmentPath)
 {
     vertex.Load(vertexPath);
@@ -109,7 +115,6 @@ bool Shader::Load(std::string vertexPath, std::string fragmentPath)
     return ProcessShader();
 }
 
-// The program object is never deleted: it lives as long as the OpenGL context.
 bool Shader::ProcessShader()
 {
     program = glCreateProgram();

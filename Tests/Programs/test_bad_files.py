@@ -111,6 +111,11 @@ def expectation(path, damage):
             return START, []
         texts = [message("Texture couldn't be loaded"), names_file(path)]
         return (EITHER if damage == "truncated" else FAIL), texts
+    if kind == "txt":
+        # The on-screen display's font metrics, read at the start; half a file may
+        # end at a line's end and read as a font with fewer glyphs.
+        texts = [message("Font metrics couldn't be loaded"), names_file(path)]
+        return (EITHER if damage == "truncated" else FAIL), texts
     raise AssertionError(f"no expectation for {path}")
 
 
