@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   # benchmarks and the reliability suite
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind
+  # a busy machine beside the tests, to check that they hold under load
+  stress-ng
 )
 
 missing=()
