@@ -177,6 +177,10 @@ def window_pixels(window):
     return result.stdout if result.returncode == 0 else None
 
 
+# Seconds between screenshots that watch a window: each costs a process and a copy
+# of the window, which a busy machine takes from the program watched.
+SCREENSHOT_INTERVAL = 0.2
+
 # A drawn scene shades its surfaces in thousands of colours; a window before its
 # first frame is black, or shows X's background weave, or a toolkit's plain colour
 # with a few shades of text.
@@ -199,7 +203,7 @@ def wait_for_drawn_frame(window, path, crop=None, timeout=HANG_TIMEOUT):
         screenshot(window, path)
         return colour_count(path, crop) >= DRAWN_FRAME_COLOURS
 
-    return wait_until(drawn, timeout)
+    return wait_until(drawn, timeout, interval=SCREENSHOT_INTERVAL)
 
 
 class NewFrames:
@@ -224,7 +228,7 @@ def wait_for_new_frames(window, count, timeout=HANG_TIMEOUT, also_done=lambda: F
     """Waits until the window has shown count new frames, or also_done() is true;
     returns whether either happened."""
     frames = NewFrames(window)
-    return wait_until(lambda: frames.at_least(count) or also_done(), timeout, interval=0.02)
+    return wait_until(lambda: frames.at_least(count) or also_done(), timeout, interval=SCREENSHOT_INTERVAL)
 
 
 class ProgramTestCase(unittest.TestCase):
