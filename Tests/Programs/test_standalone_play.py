@@ -166,5 +166,6 @@ class StandalonePlayTest(ProgramTestCase):
         self.assertTrue(wait_until(turned), f"the view stays within {2 * noise + 0.02:.3f} of {turned_path}")
         self.end_with_escape(game)
 
+
 if __name__ == "__main__":
     unittest.main()
