@@ -24,6 +24,8 @@ packages=(
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind
   # the .deb package (cpack with dpkg-shlibdeps) and its checks
   dpkg-dev file lintian desktop-file-utils appstream
+  # a busy machine beside the tests, to check that they hold under load
+  stress-ng
 )
 
 missing=()
