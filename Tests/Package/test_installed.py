@@ -11,13 +11,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
 
-from harness import (ProgramTestCase, Running, click, config_text, find_window, move_mouse, press_key, screenshot,
-                     window_geometry)
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, Running, config_text, find_window,
+                     hold_button_until, hold_key_until, move_mouse, screenshot, wait_until, window_geometry)
 # The module, not its test class, so that its own tests are not run here as well.
 import test_water_and_qt
 
@@ -25,19 +24,9 @@ PREFIX = os.environ.get("LAGUNAR_INSTALL_PREFIX", "/usr")
 GAMES = os.path.join(PREFIX, "games")
 SHARE = os.path.join(PREFIX, "share")
 DATA = os.path.join(SHARE, "lagunar")
-FRAMEBUFFER_LINE = "GL_FRAMEBUFFER_COMPLETE"  # printed once for every ball the game builds
 QT_CLASS = "lagunar_qt"
 QT_SIZE = (800, 600)
 NEAR_WATER = (100, 560, 824, 180)  # the lagoon below the paddle in lagunar's 1024 x 768 window
-
-
-def wait_until(condition, timeout=60, interval=0.1):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(interval)
-    return condition()
 
 
 def close_window(window):
@@ -91,7 +80,7 @@ class InstalledGameTest(ProgramTestCase):
 
     def launch(self, name, environment=None):
         return subprocess.run([os.path.join(GAMES, name)], cwd=self.elsewhere, env=environment, capture_output=True,
-                              text=True, stdin=subprocess.DEVNULL, timeout=60)
+                              text=True, stdin=subprocess.DEVNULL, timeout=HANG_TIMEOUT)
 
     def write_player_config(self, text):
         os.makedirs(self.folder, exist_ok=True)
@@ -102,7 +91,7 @@ class InstalledGameTest(ProgramTestCase):
         game = self.start_installed("lagunar")
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
-        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         with open(os.path.join(DATA, "Config.cfg")) as default, open(os.path.join(self.folder, "Config.cfg")) as own:
             self.assertEqual(own.read(), default.read())
         self.assertEqual(window_geometry(window)[2:], (1024, 768))
@@ -118,14 +107,13 @@ class InstalledGameTest(ProgramTestCase):
             except AssertionError:
                 return False
 
-        self.assertTrue(wait_until(shows_the_oasis, interval=0.5), "no lagoon in the window")
+        self.assertTrue(wait_until(shows_the_oasis, HANG_TIMEOUT, interval=0.5), "no lagoon in the window")
 
-        balls = game.stdout().count(FRAMEBUFFER_LINE)
+        balls = game.stdout().count(BALL_CREATED)
         move_mouse(window, 512, 384)
-        click()
-        self.assertTrue(wait_until(lambda: game.stdout().count(FRAMEBUFFER_LINE) == balls + 1), game.stdout())
-        press_key("Escape")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) == balls + 1), game.stdout())
+        self.assertTrue(hold_key_until("Escape", game.has_ended))
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
         # The model caches went to the player's folder, beside links to the installed models.
         caches = glob.glob(os.path.join(self.folder, "Resources", "**", "*.obj.bin"), recursive=True)
@@ -140,7 +128,7 @@ class InstalledGameTest(ProgramTestCase):
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertEqual(window_geometry(window)[2:], (640, 400))
         close_window(window)
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
         with open(os.path.join(self.folder, "Config.cfg")) as own:
             self.assertEqual(own.read(), config_text(x_res=640, y_res=400))
 
@@ -149,10 +137,10 @@ class InstalledGameTest(ProgramTestCase):
         window = test_water_and_qt.find_top_level(QT_CLASS, QT_SIZE, game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         # The level's launchers build their balls last in the game's creation.
-        self.assertTrue(game.wait_for_output(FRAMEBUFFER_LINE), game.stdout())
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "Config.cfg")))
         close_window(window)
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
     def test_players_failure_status_passes_through(self):
         self.write_player_config(config_text() + "Level=1=2\n")
@@ -176,7 +164,7 @@ class InstalledGameTest(ProgramTestCase):
                     result = self.launch(name, environment)
                     self.assertEqual(result.returncode, 1)
                     self.assertIn(f"{name}: {message}", result.stderr)
-                    self.assertNotIn(FRAMEBUFFER_LINE, result.stdout)
+                    self.assertNotIn(BALL_CREATED, result.stdout)
 
     def test_xdg_data_home_moves_the_folder(self):
         data_home = os.path.join(self.home, "data")

@@ -13,7 +13,9 @@ import subprocess
 import time
 import unittest
 
-from harness import ProgramTestCase, click, config_text, find_window, press_key, screenshot, xdotool
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
+                     hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
+                     wait_until, xdotool)
 from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, find_top_level
 
 WIDTH, HEIGHT = 800, 600
@@ -23,17 +25,8 @@ BANNER = (100, 165, 600, 85)
 HINT = (100, 245, 600, 45)
 # The field in the middle of the window, below the status lines and the banner.
 FIELD = (150, 320, 500, 260)
-FRAMEBUFFER_LINE = "GL_FRAMEBUFFER_COMPLETE"
-
-
-def wait_until(condition, timeout, interval=0.2):
-    """Polls condition until it holds or timeout seconds have gone; returns its last value."""
-    deadline = time.time() + timeout
-    value = condition()
-    while not value and time.time() < deadline:
-        time.sleep(interval)
-        value = condition()
-    return value
+# OCR costs a good part of a second, so the reading waits poll at this pace.
+READ_INTERVAL = 0.5
 
 
 # Which pixels are text, as ImageMagick -fx conditions: the overlay's white
@@ -77,6 +70,7 @@ class HudTest(ProgramTestCase):
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.shots = scratch.path
         self.count = 0
+        self.assertTrue(wait_for_drawn_frame(window, os.path.join(self.shots, "first.png")), game.stdout())
         return game, window
 
     def shot(self, window):
@@ -108,27 +102,35 @@ class HudTest(ProgramTestCase):
         text = read_text(shot, BANNER, BRIGHT_TEXT) + read_text(shot, HINT, WHITE_TEXT)
         return re.sub(r"[^a-z0-9]", "", text.lower())
 
+    def launch(self, game):
+        """Holds the left button until the game has made a ball for it."""
+        before = game.stdout().count(BALL_CREATED)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before), game.stdout())
+
+    def wait_for_status(self, window, expected):
+        self.assertTrue(wait_until(lambda: self.status(window) == expected, HANG_TIMEOUT, READ_INTERVAL))
+
     def test_score_shows_after_blocks_break(self):
         game, window = self.start_game()
-        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
-        click()
+        self.wait_for_status(window, (0, 5, 0))
+        self.launch(game)
         # The ball breaks the blocks above the paddle, a point each.
         def scored():
             values = self.status(window)
             return values if (values[0] or 0) > 0 else None
 
-        score = wait_until(scored, 120, interval=1.0)
+        score = wait_until(scored, HANG_TIMEOUT, READ_INTERVAL)
         self.assertTrue(score, "no score read")
         self.assertEqual(score[1:], (4, 0))
         self.keep(window, "hud-in-play.png")
 
     def test_p_freezes_and_resumes_the_game(self):
         game, window = self.start_game()
-        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
-        click()
-        self.assertTrue(wait_until(lambda: game.stdout().count(FRAMEBUFFER_LINE) == 4, 60), game.stdout())
-        press_key("p")
-        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), 60))
+        self.wait_for_status(window, (0, 5, 0))
+        self.launch(game)
+        # P and N reach the game as key events, so a tap is never missed, however long a frame takes.
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
         self.assertIn("presspto", self.banner(window))
         # Nothing moves during a pause: not the ball, not the water.
         first = self.shot(window)
@@ -136,46 +138,52 @@ class HudTest(ProgramTestCase):
         second = self.shot(window)
         self.assertTrue(same_pixels(first, second, FIELD))
 
-        press_key("p")
-        self.assertTrue(wait_until(lambda: "Paused" not in self.banner(window), 60))
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" not in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
         resumed = self.shot(window)
-        self.assertTrue(wait_until(lambda: not same_pixels(resumed, self.shot(window), FIELD), 60))
+        self.assertTrue(wait_until(lambda: not same_pixels(resumed, self.shot(window), FIELD), HANG_TIMEOUT))
 
     def test_escape_ends_a_paused_game(self):
         game, window = self.start_game()
-        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
-        press_key("p")
-        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), 60))
-        press_key("Escape")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.wait_for_status(window, (0, 5, 0))
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        # Escape is polled once per frame: held until the program has ended.
+        self.assertTrue(hold_key_until("Escape", game.has_ended))
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
     def test_n_after_a_lost_game_starts_with_five_balls(self):
         game, window = self.start_game()
-        self.assertTrue(wait_until(lambda: self.status(window)[1] == 5, 60))
-        launched = game.stdout().count(FRAMEBUFFER_LINE)
+        self.wait_for_status(window, (0, 5, 0))
         direction = 1
-        deadline = time.time() + 400
+        # Five balls, each at most a hang's time from launch to loss.
+        deadline = time.monotonic() + 5 * HANG_TIMEOUT
         # Each ball goes straight up from the paddle and comes back down the same
         # column; once it is launched the paddle moves aside and lets it pass.
-        while time.time() < deadline and "gameover" not in self.banner(window):
-            click()
-            if game.stdout().count(FRAMEBUFFER_LINE) > launched:
-                launched = game.stdout().count(FRAMEBUFFER_LINE)
-                for _ in range(6):
-                    xdotool("mousemove_relative", "--", 25 * direction, 0)
-                    time.sleep(0.15)
-                direction = -direction
+        while time.monotonic() < deadline and "gameover" not in self.banner(window):
+            if self.status(window)[1] == 0:
+                continue
+            # A ball from a launcher block may still be in play, which keeps the
+            # paddle from launching; the next round tries again.
+            before = game.stdout().count(BALL_CREATED)
+            if not hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before, timeout=30):
+                continue
+            # The paddle takes at most one step per frame: one unit (25 pixels) a frame.
+            for _ in range(6):
+                xdotool("mousemove_relative", "--", 25 * direction, 0)
+                wait_for_new_frames(window, 1)
+            direction = -direction
         self.assertIn("pressnfor", self.banner(window))
         self.keep(window, "hud-game-over.png")
         self.assertEqual(self.status(window)[1], 0)
 
-        press_key("n")
-        self.assertTrue(wait_until(lambda: self.status(window) == (0, 5, 0), 60))
+        xdotool("key", "n")
+        self.wait_for_status(window, (0, 5, 0))
         self.assertNotIn("gameover", self.banner(window))
 
     def test_show_hud_0_draws_no_overlay(self):
         game, window = self.start_game(show_hud=0)
-        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         # The level's banner would show at once; the status lines always. The
         # score test reads both from the same places with the default setting.
         shot = self.shot(window)
@@ -189,31 +197,39 @@ class HudTest(ProgramTestCase):
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.shots = scratch.path
         self.count = 0
-        self.assertTrue(game.wait_for_output(FRAMEBUFFER_LINE + "\n"), game.stdout())
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
         bar = (0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0] // 2, QT_BAR_HEIGHT)
         view = (150, 200, 500, 250)
-        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, DARK_TEXT), 60))
+
+        def bar_shows(text):
+            return wait_until(lambda: text in read_text(self.shot(window), bar, DARK_TEXT), HANG_TIMEOUT,
+                              READ_INTERVAL)
+
+        self.assertTrue(bar_shows("Balls: 5"))
         xdotool("mousemove", "--window", window, QT_SIZE[0] // 2, QT_SIZE[1] // 2)
-        click()
-        self.assertTrue(wait_until(lambda: "Balls: 4" in read_text(self.shot(window), bar, DARK_TEXT), 60))
+        before = game.stdout().count(BALL_CREATED)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before), game.stdout())
+        self.assertTrue(bar_shows("Balls: 4"))
 
         xdotool("windowfocus", "--sync", window)
-        press_key("p")
+        # Taps, not held keys: a held key repeats, and each repeat would toggle Pause again.
+        xdotool("key", "p")
         # Game > Pause is checked: the view stands still while the timer goes on.
-        frozen = wait_until(lambda: self._still(window, view), 60)
+        frozen = wait_until(lambda: self._still(window, view), HANG_TIMEOUT)
         self.assertTrue(frozen, "the view kept changing")
-        press_key("p")
+        xdotool("key", "p")
         moving = self.shot(window)
-        self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), 60))
+        self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), HANG_TIMEOUT))
 
-        press_key("ctrl+n")
-        self.assertTrue(wait_until(lambda: "Balls: 5" in read_text(self.shot(window), bar, DARK_TEXT), 60))
+        xdotool("key", "ctrl+n")
+        self.assertTrue(bar_shows("Balls: 5"))
         self.assertRegex(read_text(self.shot(window), bar, DARK_TEXT), r"S\w+: 0 ")
 
     def _still(self, window, crop):
         first = self.shot(window)
         time.sleep(1.0)
         return same_pixels(first, self.shot(window), crop)
+
 
 if __name__ == "__main__":
     unittest.main()
