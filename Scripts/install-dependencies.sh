@@ -16,7 +16,7 @@ packages=(
   # Qt program
   qtbase5-dev libqt5opengl5-dev qtbase5-dev-tools
   # tests: a real X server with Mesa's software OpenGL, real input events
-  xvfb xauth libgl1-mesa-dri mesa-utils x11-utils xdotool imagemagick python3
+  xvfb xauth libgl1-mesa-dri mesa-utils x11-utils x11-apps xdotool imagemagick python3
   # reading the on-screen display back from screenshots
   tesseract-ocr
   libgtest-dev libgmock-dev googletest

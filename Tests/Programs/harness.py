@@ -116,8 +116,18 @@ def wait_until(condition, timeout=HANG_TIMEOUT, interval=0.1):
         time.sleep(interval)
 
 
+# Seconds an X tool may take before it counts as stuck; it is then killed, which
+# also releases any grab it holds.
+X_TOOL_TIMEOUT = 60
+
+
 def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout.strip()
+    """xdotool's output, or "" when it failed or was stuck."""
+    try:
+        return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False,
+                              timeout=X_TOOL_TIMEOUT).stdout.strip()
+    except subprocess.TimeoutExpired:
+        return ""
 
 
 def find_window(name, timeout=HANG_TIMEOUT, process=None):
@@ -167,14 +177,25 @@ def hold_button_until(button, done, timeout=HANG_TIMEOUT):
     return _hold_until("mousedown", "mouseup", button, done, timeout)
 
 
-def screenshot(window, path):
-    subprocess.run(["import", "-window", window, path], check=True, capture_output=True)
-
-
+# Windows are read with xwd, which fails at once on a window that has just gone (a
+# game that ended while it was watched). ImageMagick's import would instead fall
+# back to letting the user pick a window with the mouse, grab the pointer and wait
+# for a click that never comes.
 def window_pixels(window):
-    """The raw RGB bytes the window shows, or None when it is gone."""
-    result = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], capture_output=True)
+    """What the window shows, in X's own dump format (bytes to compare with another
+    look), or None when it is gone."""
+    try:
+        result = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True, timeout=X_TOOL_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return None
     return result.stdout if result.returncode == 0 else None
+
+
+def screenshot(window, path):
+    dump = window_pixels(window)
+    if dump is None:
+        raise RuntimeError(f"window {window} could not be read")
+    subprocess.run(["convert", "xwd:-", path], input=dump, check=True, capture_output=True)
 
 
 # Seconds between screenshots that watch a window: each costs a process and a copy
