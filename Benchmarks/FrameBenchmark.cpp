@@ -315,7 +315,7 @@ void WriteScreenshot(Game& game, const Options& options)
     std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot);
+    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot, PngPacking::Small);
 }
 
 void PrintRow(const char* name, const Samples& samples)
