@@ -150,16 +150,13 @@ void Game::DrawWindowScene()
     // Seen from above, whatever lies deeper than this under the water is hidden by
     // the surface, which is drawn first and writes depth; the driver would still
     // shade it (the lagoon floor, the rocks). Nearer the water line a few pixels
-    // of the shore would change.
-    const bool cutUnderWater = clipUnderWater && IsEyeAboveWater();
-    if (cutUnderWater) {
+    // of the shore would change. DrawScene turns the cut off again before the
+    // particle effects.
+    if (clipUnderWater && IsEyeAboveWater()) {
         glClipPlane(GL_CLIP_PLANE1, AboveHiddenDepth);
         glEnable(GL_CLIP_PLANE1);
     }
     DrawScene();
-    if (cutUnderWater) {
-        glDisable(GL_CLIP_PLANE1);
-    }
     glPopMatrix();
 }
 
@@ -196,8 +193,9 @@ void Game::DrawScene()
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
 
-    // Never cut under the water (see DrawWindowScene): a cut quad is drawn from
-    // new corners, which can round a visible pixel of its blended colour differently.
+    // The effects are never cut under the water (see DrawWindowScene): a cut quad
+    // is drawn from new corners, which can round a visible pixel of its blended
+    // colour differently. This also leaves the cut off after the window's scene.
     glDisable(GL_CLIP_PLANE1);
     // Last, so the transparent quads are blended over everything else.
     for (ParticleSystem* system : particleSystems) {
