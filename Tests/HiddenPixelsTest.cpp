@@ -93,12 +93,18 @@ int DifferingPixels(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b
 const struct Camera {
     const char* name;
     int mode;
-} Cameras[] = {{"above the paddle", 0}, {"behind the field", 1}};
+    GLenum polygonMode; // outlines hide nothing behind them
+} Cameras[] = {
+    {"above the paddle", 0, GL_FILL},
+    {"behind the field", 1, GL_FILL},
+    {"above the paddle in outlines", 0, GL_LINE},
+};
 
 TEST_F(HiddenPixelsTest, FrameIsTheSameToThePixelWithFewerPixelsShaded)
 {
     for (const Camera& camera : Cameras) {
         game.cameraMode = camera.mode;
+        glPolygonMode(GL_FRONT_AND_BACK, camera.polygonMode);
         SetLevers(false);
         const std::vector<GLubyte> everything = DrawFrame();
         const GLuint64 shadedWithout = ShadedPixels();
@@ -107,7 +113,8 @@ TEST_F(HiddenPixelsTest, FrameIsTheSameToThePixelWithFewerPixelsShaded)
         const GLuint64 shadedWith = ShadedPixels();
 
         EXPECT_EQ(DifferingPixels(everything, seen), 0) << camera.name;
-        if (GLEW_ARB_pipeline_statistics_query) {
+        // Outlines shade a few pixels along each line, wherever they are cut.
+        if (GLEW_ARB_pipeline_statistics_query && camera.polygonMode == GL_FILL) {
             EXPECT_LT(shadedWith, shadedWithout) << camera.name;
         }
     }
@@ -117,6 +124,7 @@ TEST_F(HiddenPixelsTest, FrameLeavesScissorAndUnderWaterCutDisabled)
 {
     for (const Camera& camera : Cameras) {
         game.cameraMode = camera.mode;
+        glPolygonMode(GL_FRONT_AND_BACK, camera.polygonMode);
         DrawFrame();
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << camera.name;
         EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0)) << camera.name;

@@ -27,10 +27,16 @@ const GLfloat LightDirection[] = {0.4f, -0.8f, 1.0f, 0.0f};
 // coordinates: everything down to half a unit under the water line.
 const GLdouble AboveHiddenDepth[] = {0.0, 0.0, 1.0, 0.5};
 
-// Whether the eye of the current model-view matrix, which holds the camera alone,
-// is above the water plane z = 0.
-bool IsEyeAboveWater()
+// Whether the water surface, just drawn, hides everything deeper than a little
+// under it: the eye of the current model-view matrix, which holds the camera
+// alone, is above the water plane z = 0, and polygons are filled, not outlined.
+bool WaterHidesTheDepths()
 {
+    GLint polygonModes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if (polygonModes[0] != GL_FILL) {
+        return false;
+    }
     GLfloat modelView[16] = {};
     GLfloat eyeToWorld[16] = {};
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
@@ -152,7 +158,7 @@ void Game::DrawWindowScene()
     // shade it (the lagoon floor, the rocks). Nearer the water line a few pixels
     // of the shore would change. DrawScene turns the cut off again before the
     // particle effects.
-    if (clipUnderWater && IsEyeAboveWater()) {
+    if (clipUnderWater && WaterHidesTheDepths()) {
         glClipPlane(GL_CLIP_PLANE1, AboveHiddenDepth);
         glEnable(GL_CLIP_PLANE1);
     }
