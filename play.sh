@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 Scripts/install-dependencies.sh
-Scripts/build.sh build
+# Only what playing needs: both programs and the generated Resources/ they depend
+# on; the tests and benchmarks wait for ./test.sh.
+Scripts/build.sh build --target lagunar --target lagunar_qt
 cd build
 exec ./lagunar

@@ -37,6 +37,11 @@ Scripts/build.sh build
 stage "tests"
 run_tests build
 
+# The .deb made from that build, installed, played, linted and removed again;
+# skipped, with a line saying so, where packages cannot be installed.
+stage "package"
+Tests/Package/test_package.sh build
+
 # -O1 keeps the instrumented code quick enough, line tables make the reports
 # readable; the benchmarks measure nothing worth having under the sanitizers.
 stage "sanitizer build"

@@ -6,19 +6,24 @@
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
 //   where the time goes: the reflection and refraction passes, the water surface,
-//   the window's scene, the update and the swap; with the pixels the driver shaded
-//   in each drawing stage, which a busy machine does not disturb at all;
+//   the window's scene, the on-screen display, the update and the swap; with the
+//   pixels the driver shaded in each drawing stage, which a busy machine does not
+//   disturb at all;
 // - the whole frame and its stages once more without the two levers that leave
 //   out pixels nobody sees (the passes cropped to what the water samples, the
 //   window's scene cut under the water), which draw the same picture.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
-//   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--screenshot FILE.png]
+//   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud]
+//                           [--screenshot FILE.png]
+// The whole frame and the screenshot carry the on-screen display, as the game shows
+// it by default; --without-hud leaves it out of both, as "ShowHud = 0" does.
 // The screenshot is one more frame of the same play, drawn after the measurements.
 
 #include "BenchmarkWindow.h"
 #include "Game.h"
+#include "Hud.h"
 #include "Image.h"
 #include "MutedStandardOutput.h"
 #include "ScriptedPlay.h"
@@ -48,6 +53,7 @@ struct Options {
     int frames = 300; // counted frames per measurement
     int warmUp = 60;  // frames drawn before counting
     bool explosions = false;
+    bool hud = true;
     std::string screenshot;
 };
 
@@ -64,6 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.warmUp = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--explosion") {
             options.explosions = true;
+        } else if (arg == "--without-hud") {
+            options.hud = false;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
         } else {
@@ -110,7 +118,7 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
-enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, UpdateAndInput, Swap, StageCount };
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, Overlay, UpdateAndInput, Swap, StageCount };
 
 // Fragment shader invocations per stage as the driver counts them (llvmpipe counts
 // every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
@@ -221,16 +229,25 @@ Samples MeasureClearAndSwap(BenchmarkWindow& window, const Options& options)
     return samples;
 }
 
+// The frame as the standalone program draws it, with the overlay where it is switched on.
+void DrawFrame(Game& game, Hud& hud, const Options& options)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    game.Draw();
+    if (options.hud) {
+        hud.Draw(game, options.width, options.height);
+    }
+}
+
 // The standalone program's frame, with a fixed step instead of the measured time.
-Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, ScriptedPlay& play, const Options& options)
+Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, ScriptedPlay& play, const Options& options)
 {
     play.Restart();
     Samples samples;
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
         const Stamp start = Now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        game.Draw();
+        DrawFrame(game, hud, options);
         game.Update(FrameStep);
         game.ProcessMouse(MouseState());
         window.SwapBuffers();
@@ -248,12 +265,14 @@ const char* const StageNames[StageCount] = {
     "refraction pass",
     "water surface",
     "window scene",
+    "on-screen display",
     "update and input",
     "swap",
 };
 
-// Game::Draw's steps for camera mode 0, one by one, with the pipeline finished after each.
-std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, ScriptedPlay& play, const Options& options)
+// Game::Draw's steps for camera mode 0 and the overlay, one by one, with the pipeline finished after each.
+std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, ScriptedPlay& play,
+                                   const Options& options)
 {
     play.Restart();
     std::vector<Samples> stages(StageCount);
@@ -284,6 +303,11 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
         game.DrawWindowScene();
         glFinish();
         ends[WindowScene + 1] = Now();
+        counter.Start(Overlay);
+
+        hud.Draw(game, options.width, options.height);
+        glFinish();
+        ends[Overlay + 1] = Now();
         counter.Stop();
 
         game.Update(FrameStep);
@@ -297,7 +321,7 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
             for (int stage = 0; stage < StageCount; ++stage) {
                 stages[stage].Add(ends[stage], ends[stage + 1]);
             }
-            for (int stage = SetUp; stage <= WindowScene; ++stage) {
+            for (int stage = SetUp; stage <= Overlay; ++stage) {
                 counter.AddTo(stage, stages[stage]);
             }
         }
@@ -307,11 +331,9 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Scripted
 }
 
 // The frame as the window shows it, from the back buffer before the swap.
-void WriteScreenshot(Game& game, const Options& options)
+void WriteScreenshot(Game& game, Hud& hud, const Options& options)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    game.Draw();
+    DrawFrame(game, hud, options);
     std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -351,7 +373,7 @@ void Report(const Options& options, const Samples& baseline, const Measurement& 
     std::printf("renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("clear and swap", baseline);
-    PrintRow("whole frame", frames);
+    PrintRow(options.hud ? "whole frame" : "whole frame without hud", frames);
     std::printf("  %.1f frames per second, %.1f times the clear-and-swap baseline\n", 1000.0 / Median(frames.wall),
                 Median(frames.wall) / Median(baseline.wall));
     PrintRow("whole frame, levers off", noLevers.frames);
@@ -387,7 +409,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--screenshot FILE.png]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud] "
+                     "[--screenshot FILE.png]\n",
                      argv[0]);
         return 2;
     }
@@ -400,16 +424,17 @@ int main(int argc, char** argv)
             // The game's progress lines (models, every new ball) would bury the report.
             MutedStandardOutput muted;
             Game game;
+            Hud hud;
             ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
             baseline = MeasureClearAndSwap(window, options);
-            levers.frames = MeasureWholeFrames(window, game, play, options);
-            levers.stages = MeasureStages(window, game, play, options);
+            levers.frames = MeasureWholeFrames(window, game, hud, play, options);
+            levers.stages = MeasureStages(window, game, hud, play, options);
             SetLevers(game, false);
-            noLevers.frames = MeasureWholeFrames(window, game, play, options);
-            noLevers.stages = MeasureStages(window, game, play, options);
+            noLevers.frames = MeasureWholeFrames(window, game, hud, play, options);
+            noLevers.stages = MeasureStages(window, game, hud, play, options);
             SetLevers(game, true);
             if (!options.screenshot.empty()) {
-                WriteScreenshot(game, options);
+                WriteScreenshot(game, hud, options);
             }
         }
         Report(options, baseline, levers, noLevers);

@@ -11,13 +11,21 @@ packages=(
   libboost-dev libboost-filesystem-dev libboost-system-dev
   # asset generator
   libpng-dev zlib1g-dev
+  # the on-screen display's font, rasterised into a glyph atlas at build time
+  fonts-dejavu-core libfreetype-dev
   # Qt program
   qtbase5-dev libqt5opengl5-dev qtbase5-dev-tools
   # tests: a real X server with Mesa's software OpenGL, real input events
   xvfb xauth libgl1-mesa-dri mesa-utils x11-utils xdotool imagemagick python3
+  # reading the on-screen display back from screenshots
+  tesseract-ocr
   libgtest-dev libgmock-dev googletest
   # benchmarks and the reliability suite
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind
+  # the .deb package (cpack with dpkg-shlibdeps) and its checks
+  dpkg-dev file lintian desktop-file-utils appstream
+  # a busy machine beside the tests, to check that they hold under load
+  stress-ng
 )
 
 missing=()

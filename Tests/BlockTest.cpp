@@ -86,15 +86,47 @@ TEST_F(BlockTest, NormalBlockBreaksAtTheNthContactWithSparksInItsFormerColour)
     }
 }
 
-TEST_F(BlockTest, SecondContactInTheSameUpdateScoresNothing)
+// Two balls on one block in one update: each contact is a hit, and the block is
+// still killed, scored and queued for release once.
+TEST_F(BlockTest, SecondBallInTheSameUpdate)
 {
-    NormalBlock* block = PlaceNormalBlock(1, 0.0f, 5.0f);
-    block->OnCollision(*ball);
-    block->OnCollision(*ball);
-    EXPECT_EQ(block->hitPoints, -1);
-    EXPECT_EQ(game.score, 1);
-    EXPECT_EQ(game.entities.removalQueue.size(), 1u);
-    EXPECT_EQ(game.particleSystems.size(), 2u);
+    struct Case {
+        const char* block;
+        int blockHitPoints;     // 0 for dynamite
+        int neighbourAfter;     // a block with 3 hit points one column away
+        size_t effects;         // particle systems made by both contacts
+        int score;
+    };
+    const Case cases[] = {
+        // Sparks twice; the second contact takes it below zero without a second point.
+        {"normal block", 1, 3, 2, 1},
+        // Two blasts, each with the neighbour's sparks, smoke and two fires.
+        {"dynamite", 0, 1, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        game.entities.Clear();
+        for (ParticleSystem* system : game.particleSystems) {
+            delete system;
+        }
+        game.particleSystems.clear();
+        game.score = 0;
+        ball = PlaceBall(0.0f, -2.0f, 0.0f, 0.0f);
+        Block* block = c.blockHitPoints > 0 ? static_cast<Block*>(PlaceNormalBlock(c.blockHitPoints, 0.0f, 5.0f))
+                                            : PlaceExplosionBlock(0.0f, 5.0f);
+        NormalBlock* neighbour = PlaceNormalBlock(3, 1.0f, 5.0f);
+        block->OnCollision(*ball);
+        block->OnCollision(*ball);
+        EXPECT_TRUE(block->dead);
+        if (const auto* normal = dynamic_cast<NormalBlock*>(block)) {
+            EXPECT_EQ(normal->hitPoints, -1);
+        }
+        EXPECT_EQ(neighbour->hitPoints, c.neighbourAfter);
+        EXPECT_EQ(game.particleSystems.size(), c.effects);
+        EXPECT_EQ(game.score, c.score);
+        ASSERT_EQ(game.entities.removalQueue.size(), 1u);
+        EXPECT_EQ(game.entities.removalQueue.front(), block);
+    }
 }
 
 TEST_F(BlockTest, OnlyBallsHurtBlocks)
@@ -158,18 +190,6 @@ TEST_F(BlockTest, ChainRunsThroughTheClusterAndHitsEachBlockOncePerBlast)
     EXPECT_EQ(game.entities.removalQueue.size(), 4u);
     game.Update(0.0f);
     EXPECT_EQ(game.entities.list.size(), 2u);
-}
-
-TEST_F(BlockTest, DynamiteHitAgainWhileDeadDoesNotGoOffTwice)
-{
-    ExplosionBlock* dynamite = PlaceExplosionBlock(0.0f, 5.0f);
-    NormalBlock* neighbour = PlaceNormalBlock(3, 1.0f, 5.0f);
-    dynamite->OnCollision(*ball);
-    const size_t effects = game.particleSystems.size();
-    dynamite->OnCollision(*ball);
-    EXPECT_EQ(neighbour->hitPoints, 2);
-    EXPECT_EQ(game.particleSystems.size(), effects);
-    EXPECT_EQ(game.entities.removalQueue.size(), 1u);
 }
 
 TEST_F(BlockTest, LauncherInABlastPutsItsBallIntoPlay)

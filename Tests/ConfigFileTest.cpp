@@ -114,3 +114,11 @@ TEST_F(ConfigFileTest, ConversionsFollowLexicalCast)
     EXPECT_THROW(config.GetValue<int>("big"), boost::bad_lexical_cast);
     EXPECT_EQ(config.GetValue<int>("neg"), -12);
 }
+
+TEST_F(ConfigFileTest, FallbackStandsInOnlyForAMissingKey)
+{
+    const ConfigFile config(Write("ShowHud = 0\nBroken = yes\n"));
+    EXPECT_FALSE(config.GetValue<bool>("ShowHud", true));
+    EXPECT_TRUE(config.GetValue<bool>("Missing", true));
+    EXPECT_THROW(config.GetValue<bool>("Broken", true), boost::bad_lexical_cast) << "a bad value is not a missing one";
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr const char* VertexSource = "uniform float u_Scale;\n"
@@ -120,6 +122,48 @@ TEST_F(ShaderTest, UniformNotInTheProgramIsNamedInTheMessage)
     EXPECT_EQ(asFloat.message, "Uniform variable not found: u_WaveTime");
     const ThrownTags asInt = CatchTags([&] { shader.SetUniform("ReflectionTex", 0); });
     EXPECT_EQ(asInt.message, "Uniform variable not found: ReflectionTex");
+}
+
+// A report names the shader operation that failed, not the helper that found the
+// failure for it.
+TEST_F(ShaderTest, EachFailureIsReportedAtTheOperationThatFailed)
+{
+    ScratchFolder::Write("broken.vert", "void main() { not glsl }\n");
+    ScratchFolder::Write("nomain.vert", "float helper() { return 1.0; }\n");
+    struct Case {
+        const char* message;
+        const char* function;
+        std::function<void(Shader&)> action;
+    };
+    const Case cases[] = {
+        {Messages::VertexShaderFileNotLoaded, "VertexShader::Load(",
+         [](Shader& shader) { shader.Load("missing.vert", "good.frag"); }},
+        {Messages::FragmentShaderFileNotLoaded, "FragmentShader::Load(",
+         [](Shader& shader) { shader.Load("good.vert", "missing.frag"); }},
+        {Messages::VertexShaderNotCompiled, "VertexShader::Create(",
+         [](Shader& shader) { shader.Load("broken.vert", "good.frag"); }},
+        {Messages::FragmentShaderNotCompiled, "FragmentShader::Create(",
+         [](Shader& shader) { shader.Load("good.vert", "empty.frag"); }},
+        {Messages::ShaderNotLinked, "Shader::ProcessShader(",
+         [](Shader& shader) { shader.Load("nomain.vert", "good.frag"); }},
+        {"Uniform variable not found: absent", "Shader::SetUniform(",
+         [](Shader& shader) {
+             shader.Load("good.vert", "good.frag");
+             shader.SetUniform("absent", 1.0f);
+         }},
+        {"Uniform variable not found: absent", "Shader::SetUniform(",
+         [](Shader& shader) {
+             shader.Load("good.vert", "good.frag");
+             shader.SetUniform("absent", 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        Shader shader;
+        const ThrownTags tags = CatchTags([&] { c.action(shader); });
+        EXPECT_EQ(tags.message, c.message);
+        EXPECT_NE(tags.throwFunction.find(c.function), std::string::npos) << c.message << ": " << tags.throwFunction;
+        EXPECT_NE(tags.throwFile.find("Source/Game/Shader.cpp"), std::string::npos) << c.message << ": " << tags.throwFile;
+    }
 }
 
 TEST_F(ShaderTest, BindClearsAPendingError)

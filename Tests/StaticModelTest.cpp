@@ -41,6 +41,16 @@ std::vector<float> Floats(std::initializer_list<float> values)
     return values;
 }
 
+// A failure of the model's own files is reported at the loader, whatever helper
+// found it, so that a report names the operation a player's model failed in.
+bool ReportedByTheLoader(const ThrownTags& tags)
+{
+    const std::string module = "Source/Game/StaticModel.cpp";
+    return tags.throwFunction.find("StaticModel::Load(") != std::string::npos &&
+           tags.throwFile.size() >= module.size() &&
+           tags.throwFile.compare(tags.throwFile.size() - module.size(), module.size(), module) == 0;
+}
+
 } // namespace
 
 TEST_F(StaticModelTest, QuadrilateralIsSplitIntoFirstSecondThirdAndThirdFourthFirst)
@@ -123,6 +133,8 @@ TEST_F(StaticModelTest, BadLinesFailWithTheLineAndTheModelPath)
         EXPECT_EQ(tags.message, c.message) << c.line;
         EXPECT_EQ(tags.detail, c.line) << c.line;
         EXPECT_EQ(tags.model, ModelPath) << c.line;
+        EXPECT_TRUE(ReportedByTheLoader(tags)) << c.line << " thrown in " << tags.throwFunction << " of "
+                                               << tags.throwFile;
     }
 }
 
@@ -232,6 +244,7 @@ TEST_F(StaticModelTest, MissingFilesAndMaterialsCarryTheModelPath)
     EXPECT_EQ(noModel.message, Messages::ModelNotLoaded);
     EXPECT_EQ(noModel.file, "m/absent.obj");
     EXPECT_EQ(noModel.model, "m/absent.obj");
+    EXPECT_TRUE(ReportedByTheLoader(noModel)) << noModel.throwFunction << " of " << noModel.throwFile;
     EXPECT_FALSE(ScratchFolder::Exists("m/absent.obj.bin"));
 
     boost::filesystem::create_directories("m/folder.obj");

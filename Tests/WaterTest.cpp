@@ -3,6 +3,7 @@
 
 #include "Water.h"
 #include "Entity.h"
+#include "FrontEndState.h"
 #include "GLContext.h"
 #include "Game.h"
 #include "ResourcesManager.h"
@@ -199,6 +200,62 @@ TEST_F(WaterPassTest, PassesLeaveTheWindowStateAsTheyFoundIt)
     EXPECT_EQ(CurrentMatrix(GL_MODELVIEW_MATRIX), modelView);
     EXPECT_EQ(CurrentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A frame of the real game as the player sees it, camera above the paddle, in a
+// window of the configured size.
+class WaterFrameTest : public ::testing::Test {
+  protected:
+    static constexpr int Width = 1024; // pixels
+    static constexpr int Height = 768; // pixels
+
+    WaterFrameTest()
+    {
+        SetUpProjection(Width, Height);
+        SetUpFixedState();
+        game.Init();
+    }
+
+    // Draws a frame and reads back its lowest rows, the bottom row first.
+    std::vector<GLubyte> DrawFrameAndReadBottomRows(int rows)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        game.Draw();
+        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * rows * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width, rows, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    GLContext context{Width, Height};
+    Game game;
+};
+
+// The waves shift where the surface looks into the two images; at the window's
+// lower edge they shift it past the images' edge, where a lookup would blend in
+// the textures' black border and draw a dark wavy seam a few pixels high.
+TEST_F(WaterFrameTest, BottomRowsAreNoDarkerThanTheWaterAboveThem)
+{
+    constexpr int ReferenceRow = 11; // above the seam; the rows below it are checked
+    constexpr int MuchDarker = 40;   // mean of red, green and blue, out of 255
+    constexpr int Frames = 3;        // the seam moves with the waves
+    for (int frame = 0; frame < Frames; ++frame) {
+        const std::vector<GLubyte> pixels = DrawFrameAndReadBottomRows(ReferenceRow + 1);
+        auto brightness = [&](int x, int y) {
+            const GLubyte* pixel = &pixels[(static_cast<size_t>(y) * Width + x) * 3];
+            return (pixel[0] + pixel[1] + pixel[2]) / 3;
+        };
+        int darkPixels = 0;
+        for (int x = 0; x < Width; ++x) {
+            for (int y = 0; y < ReferenceRow; ++y) {
+                if (brightness(x, y) < brightness(x, ReferenceRow) - MuchDarker) {
+                    ++darkPixels;
+                }
+            }
+        }
+        EXPECT_EQ(darkPixels, 0) << "frame " << frame;
+        game.Update(0.25f);
+    }
 }
 
 // The water alone, built from the Resources/ of the working directory; without a

@@ -121,10 +121,9 @@ ExplosionBlock::ExplosionBlock() : Block(true)
 
 void ExplosionBlock::Hit()
 {
-    // Two balls in one update may both run into it: it has gone off already.
-    if (dead) {
-        return;
-    }
+    // A second ball that runs into it in the same update sets off a second blast;
+    // the manager still queues it for release once, and a chain never reaches it
+    // again, because blasts skip the dead.
     entities->Kill(this);
     // A copy: the hits below may launch entities into the list.
     for (Entity* entity : entities->FindWithin(x, y, z, blastRadius)) {

@@ -16,6 +16,9 @@ public:
 
     template <typename T>
     T GetValue(std::string key) const;
+    // As above, but a missing key gives fallback: settings added later keep older files working.
+    template <typename T>
+    T GetValue(std::string key, T fallback) const;
 
 private:
     std::map<std::string, std::string> values;
@@ -29,4 +32,13 @@ T ConfigFile::GetValue(std::string key) const
         BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ValueNotFound) << ErrorDetail(key));
     }
     return boost::lexical_cast<T>(entry->second);
+}
+
+template <typename T>
+T ConfigFile::GetValue(std::string key, T fallback) const
+{
+    if (values.find(key) == values.end()) {
+        return fallback;
+    }
+    return GetValue<T>(key);
 }

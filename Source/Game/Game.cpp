@@ -11,6 +11,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int BallsPerClearedLevel = 2;
@@ -67,6 +69,15 @@ bool IsBall(const Entity* entity)
     return dynamic_cast<const Ball*>(entity) != nullptr;
 }
 
+namespace {
+
+bool IsBallInPlay(const Entity* entity)
+{
+    return IsBall(entity) && !entity->dead;
+}
+
+} // namespace
+
 Game::Game() : water(this), levelManager(this)
 {
     skySphere.Load(ResourcesPath + "SkySphere/SkySphere.obj");
@@ -76,15 +87,22 @@ Game::Game() : water(this), levelManager(this)
     for (const char* model : EntityModels) {
         resourcesManager.GetModel(ResourcesPath + model);
     }
-    level = ConfigFile("Config.cfg").GetValue<int>("StartLevel");
+    startLevel = ConfigFile("Config.cfg").GetValue<int>("StartLevel");
+    level = startLevel;
 }
 
 Game::~Game()
 {
     entities.Clear();
+    DeleteParticleSystems();
+}
+
+void Game::DeleteParticleSystems()
+{
     for (ParticleSystem* system : particleSystems) {
         delete system;
     }
+    particleSystems.clear();
 }
 
 void Game::Init()
@@ -93,14 +111,39 @@ void Game::Init()
     StartLevel();
 }
 
+void Game::NewGame()
+{
+    score = 0;
+    balls = StartingBalls;
+    level = startLevel;
+    paused = false;
+    DeleteParticleSystems();
+    Init();
+}
+
+void Game::SetPaused(bool value)
+{
+    paused = value;
+}
+
+bool Game::IsPaused() const
+{
+    return paused;
+}
+
 void Game::StartLevel()
 {
     entities.Clear();
     entities.AddAll(levelManager.BuildLevel(level));
+    moments.Announce(Moment::LevelStarted);
 }
 
 void Game::Update(float dt)
 {
+    if (paused) {
+        return;
+    }
+    moments.Advance(dt);
     for (auto system = particleSystems.begin(); system != particleSystems.end();) {
         (*system)->Update(dt);
         if ((*system)->IsFinished()) {
@@ -112,12 +155,17 @@ void Game::Update(float dt)
     }
     water.Update(dt);
     entities.Update(dt);
+    // Only the loose zone kills balls, and what this update killed is still queued.
+    const bool ballLost = std::any_of(entities.removalQueue.begin(), entities.removalQueue.end(), IsBall);
     // Killed entities stay listed until the next update, so a level counts as
     // cleared (and a last ball as lost) one update after the kill.
     if (IsLevelCleared()) {
         level += 1;
         balls += BallsPerClearedLevel;
         StartLevel();
+    } else if (ballLost && (balls > 0 || entities.Any(IsBallInPlay))) {
+        // The last ball needs no news of its own: the game is over.
+        moments.Announce(Moment::BallLost);
     }
     if (balls == 0 && !entities.Any(IsBall)) {
         gameOver = true;
@@ -211,6 +259,10 @@ void Game::DrawScene()
 
 void Game::ProcessMouse(MouseState state)
 {
+    // Neither movement nor clicks count during a pause, so the paddle does not jump on resuming.
+    if (paused) {
+        return;
+    }
     entities.ProcessMouse(state);
 }
 
@@ -227,4 +279,9 @@ bool Game::IsGameOver() const
 bool Game::IsLevelCleared() const
 {
     return !entities.Any(IsBlockOrExtra);
+}
+
+Moment Game::CurrentMoment() const
+{
+    return moments.Current();
 }

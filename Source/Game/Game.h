@@ -7,6 +7,7 @@
 // must also be destroyed while that context exists.
 
 #include "EntityManager.h"
+#include "GameMoments.h"
 #include "LevelManager.h"
 #include "MouseState.h"
 #include "StaticModel.h"
@@ -28,8 +29,16 @@ class Game {
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    static constexpr int StartingBalls = 5; // in reserve at the start of a game
+
     // Starts the current level afresh.
     void Init();
+    // A game as at program start: the configured level, no score, a full reserve,
+    // none of the old game's balls or effects, and no pause.
+    void NewGame();
+    // While paused, Update and ProcessMouse leave the game untouched; drawing goes on.
+    void SetPaused(bool value);
+    bool IsPaused() const;
     void Update(float dt);
     void Draw();
     // The scene without camera or lighting; also drawn by each of the water's passes.
@@ -46,6 +55,8 @@ class Game {
     void AddScore(int points);
     bool IsGameOver() const;
     bool IsLevelCleared() const;
+    // What just happened that the player should be told of, while it is news.
+    Moment CurrentMoment() const;
 
     // Taken modulo 3: 0 above the paddle, 1 behind the field, 2 the front end's own view.
     int cameraMode = 0;
@@ -54,15 +65,19 @@ class Game {
     std::list<ParticleSystem*> particleSystems;
     int score = 0;
     int level = 0;
-    int balls = 5; // in reserve, not counting balls in play
+    int balls = StartingBalls; // in reserve, not counting balls in play
     // Whether the window's scene leaves out what the water hides from an eye above
     // it. The same picture either way; off only to compare pictures and costs.
     bool clipUnderWater = true;
 
   private:
     void StartLevel();
+    void DeleteParticleSystems();
 
     bool gameOver = true;
+    int startLevel = 0; // from "Config.cfg"
+    bool paused = false;
+    MomentClock moments;
     LevelManager levelManager;
     StaticModel skySphere;
     StaticModel terrain;

@@ -25,4 +25,6 @@ inline constexpr const char* MaterialLibNotFound = "MaterialLib not found";
 // Not part of the original catalogue: GLFW 3 reports a window it could not open,
 // and going on without a context would crash at the first OpenGL call.
 inline constexpr const char* WindowNotOpened = "Window couldn't be opened";
+// Not part of the original catalogue either: the on-screen display's font came later.
+inline constexpr const char* FontMetricsNotLoaded = "Font metrics couldn't be loaded";
 } // namespace Messages

@@ -45,17 +45,6 @@ std::string_view Trim(std::string_view line)
     return line.substr(begin, end - begin);
 }
 
-[[noreturn]] void ThrowLineNotParsed(std::string_view line)
-{
-    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::LineNotParsed) << ErrorDetail(std::string(line)));
-}
-
-[[noreturn]] void ThrowFaceValuesNotCorrect(std::string_view line)
-{
-    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::FaceValuesNotCorrect)
-                                      << ErrorDetail(std::string(line)));
-}
-
 // The common corner form, three plain digit runs joined by two slashes, from the
 // start of [p, end); p is left just past it. False for anything else.
 bool ScanPlainCorner(const char*& p, const char* end, int32_t indices[IndicesPerCorner])
@@ -184,8 +173,8 @@ private:
 
 class Parser {
 public:
-    Parser(const std::string& directory, MaterialLib& materials, ObjData& data)
-        : directory(directory), materials(materials), data(data)
+    Parser(const std::string& directory, MaterialLib& materials, ObjData& data, const boost::source_location& loader)
+        : directory(directory), materials(materials), data(data), loader(loader)
     {
     }
 
@@ -193,6 +182,18 @@ public:
     void CheckIndexRanges() const;
 
 private:
+    [[noreturn]] void ThrowLineNotParsed(std::string_view line) const
+    {
+        boost::throw_exception(Exception() << ErrorMessage(Messages::LineNotParsed) << ErrorDetail(std::string(line)),
+                               loader);
+    }
+
+    [[noreturn]] void ThrowFaceValuesNotCorrect(std::string_view line) const
+    {
+        boost::throw_exception(
+            Exception() << ErrorMessage(Messages::FaceValuesNotCorrect) << ErrorDetail(std::string(line)), loader);
+    }
+
     // Values beyond the count the keyword needs are ignored (a "vt" line's third value).
     void ParseVector(std::string_view line, WordCursor& words, size_t count, std::vector<float>& list);
     void ParseFace(std::string_view line, WordCursor& words);
@@ -213,6 +214,7 @@ private:
     const std::string& directory;
     MaterialLib& materials;
     ObjData& data;
+    const boost::source_location& loader;
     LargestIndex largest[IndexKindCount];
     int objectCount = 0;
 };
@@ -376,10 +378,11 @@ void ReserveLists(std::string_view text, ObjData& data)
 
 } // namespace
 
-void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data)
+void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data,
+              const boost::source_location& loader)
 {
     ReserveLists(text, data);
-    Parser parser(directory, materials, data);
+    Parser parser(directory, materials, data, loader);
     size_t begin = 0;
     while (begin < text.size()) {
         const void* newline = std::memchr(text.data() + begin, '\n', text.size() - begin);

@@ -9,6 +9,8 @@
 
 #include "StaticModel.h"
 
+#include <boost/assert/source_location.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,5 +34,8 @@ struct ObjData {
 // or empty) is given; "mtllib" files are read into materials. Prints the object
 // name and warns about further objects. Throws `Exception` with the offending line
 // for statements it does not know, malformed faces, missing values and indices
-// outside their lists, and the converter's bad_lexical_cast for bad numbers.
-void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data);
+// outside their lists, reported at the loader's location (a player reads which
+// model operation failed, not which helper), and the converter's bad_lexical_cast
+// for bad numbers.
+void ParseObj(std::string_view text, const std::string& directory, MaterialLib& materials, ObjData& data,
+              const boost::source_location& loader);

@@ -31,9 +31,14 @@ ResourcesManager::ResourcesManager()
     ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
 }
 
-// Models first: they hold texture names that the texture cache owns. No OpenGL or
-// DevIL call is made here, because the context is long gone at process exit.
+// No OpenGL or DevIL call is made here, because the context is long gone at process exit.
 ResourcesManager::~ResourcesManager()
+{
+    Clear();
+}
+
+// Models first: they hold texture names that the texture cache owns.
+void ResourcesManager::Clear()
 {
     models.clear();
     textures.clear();

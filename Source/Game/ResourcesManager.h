@@ -28,6 +28,12 @@ public:
     // The model of the OBJ file at path, loaded on the first request; valid until exit.
     StaticModel* GetModel(std::string path);
 
+    // Forgets every texture name and model without an OpenGL call: for when the
+    // context that holds the textures is destroyed and takes them with it, so that
+    // the next context's requests load afresh instead of naming textures that are
+    // gone or, worse, that the new context has since given to other objects.
+    void Clear();
+
 private:
     std::map<std::string, GLuint> textures;
     std::map<std::string, std::shared_ptr<StaticModel>> models;

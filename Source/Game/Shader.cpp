@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "Messages.h"
 
+#include <boost/assert/source_location.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,24 +14,28 @@ namespace {
 constexpr GLsizei InfoLogBufferSize = 2048; // bytes
 constexpr GLsizei InfoLogMaxLength = 2046;  // bytes the driver may write into the buffer
 
+// The helpers below report their failures at the caller's location, so that a
+// report names the shader operation that failed, not the helper.
+
 // The whole file, byte for byte: carriage returns stay, so the numbered source
 // in a compile report matches the file exactly.
-std::string ReadSourceFile(const std::string& path, const char* notLoadedMessage)
+std::string ReadSourceFile(const std::string& path, const char* notLoadedMessage, const boost::source_location& caller)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(notLoadedMessage));
+        boost::throw_exception(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(notLoadedMessage), caller);
     }
     std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(notLoadedMessage));
+        boost::throw_exception(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(notLoadedMessage), caller);
     }
     return source;
 }
 
 // Stores the new shader object in name before compiling, so that a shader that
 // fails to compile is still deleted by its owner.
-GLuint CompileShader(GLenum type, const std::string& source, GLuint& name, const char* notCompiledMessage)
+GLuint CompileShader(GLenum type, const std::string& source, GLuint& name, const char* notCompiledMessage,
+                     const boost::source_location& caller)
 {
     name = glCreateShader(type);
     // No length array: the driver reads up to the first NUL, as the file's text would be read.
@@ -43,8 +49,9 @@ GLuint CompileShader(GLenum type, const std::string& source, GLuint& name, const
     }
     char log[InfoLogBufferSize] = {};
     glGetShaderInfoLog(name, InfoLogMaxLength, nullptr, log);
-    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(notCompiledMessage) << ErrorDetail(log)
-                                      << ErrorSource(ShaderSource(source)));
+    boost::throw_exception(Exception() << ErrorMessage(notCompiledMessage) << ErrorDetail(log)
+                                       << ErrorSource(ShaderSource(source)),
+                           caller);
 }
 
 void DeleteShader(GLuint name)
@@ -54,11 +61,11 @@ void DeleteShader(GLuint name)
     }
 }
 
-GLint UniformLocation(GLuint program, const std::string& name)
+GLint UniformLocation(GLuint program, const std::string& name, const boost::source_location& caller)
 {
     const GLint location = glGetUniformLocation(program, name.c_str());
     if (location == -1) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::UniformNotFound + name));
+        boost::throw_exception(Exception() << ErrorMessage(Messages::UniformNotFound + name), caller);
     }
     return location;
 }
@@ -72,12 +79,12 @@ VertexShader::~VertexShader()
 
 GLuint VertexShader::Load(std::string path)
 {
-    return Create(ReadSourceFile(path, Messages::VertexShaderFileNotLoaded));
+    return Create(ReadSourceFile(path, Messages::VertexShaderFileNotLoaded, BOOST_CURRENT_LOCATION));
 }
 
 GLuint VertexShader::Create(std::string source)
 {
-    return CompileShader(GL_VERTEX_SHADER, source, name, Messages::VertexShaderNotCompiled);
+    return CompileShader(GL_VERTEX_SHADER, source, name, Messages::VertexShaderNotCompiled, BOOST_CURRENT_LOCATION);
 }
 
 FragmentShader::~FragmentShader()
@@ -87,12 +94,18 @@ FragmentShader::~FragmentShader()
 
 GLuint FragmentShader::Load(std::string path)
 {
-    return Create(ReadSourceFile(path, Messages::FragmentShaderFileNotLoaded));
+    return Create(ReadSourceFile(path, Messages::FragmentShaderFileNotLoaded, BOOST_CURRENT_LOCATION));
 }
 
 GLuint FragmentShader::Create(std::string source)
 {
-    return CompileShader(GL_FRAGMENT_SHADER, source, name, Messages::FragmentShaderNotCompiled);
+    return CompileShader(GL_FRAGMENT_SHADER, source, name, Messages::FragmentShaderNotCompiled, BOOST_CURRENT_LOCATION);
+}
+
+// Deleting 0 (nothing linked yet) is ignored; a program still in use goes when it is left.
+Shader::~Shader()
+{
+    glDeleteProgram(program);
 }
 
 bool Shader::Load(std::string vertexPath, std::string fragmentPath)
@@ -102,7 +115,6 @@ bool Shader::Load(std::string vertexPath, std::string fragmentPath)
     return ProcessShader();
 }
 
-// The program object is never deleted: it lives as long as the OpenGL context.
 bool Shader::ProcessShader()
 {
     program = glCreateProgram();
@@ -137,10 +149,10 @@ void Shader::Unbind()
 
 void Shader::SetUniform(std::string name, float value)
 {
-    glUniform1f(UniformLocation(program, name), value);
+    glUniform1f(UniformLocation(program, name, BOOST_CURRENT_LOCATION), value);
 }
 
 void Shader::SetUniform(std::string name, int value)
 {
-    glUniform1i(UniformLocation(program, name), value);
+    glUniform1i(UniformLocation(program, name, BOOST_CURRENT_LOCATION), value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A GLSL program of one vertex and one fragment shader, each read from a file.
-// The shader objects are deleted with their `Shader`; the program object lives as
-// long as the OpenGL context, which must be current at construction and destruction.
+// The shader objects and the program are deleted with their `Shader`; the OpenGL
+// context must be current at construction and destruction. (Every ball links a
+// program of its own, so programs kept for the whole run would pile up with every
+// level and every new game.)
 
 #include <GL/glew.h>
 
@@ -36,6 +38,7 @@ public:
 class Shader {
 public:
     Shader() = default;
+    ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 

@@ -82,7 +82,8 @@ void ExpandCorners(const ObjData& data, StaticModel& model)
     }
 }
 
-void LoadObj(const std::string& path, StaticModel& model)
+// Failures are reported at the loader's location, `StaticModel::Load`.
+void LoadObj(const std::string& path, StaticModel& model, const boost::source_location& loader)
 {
     // Lives only for this load: the sub-meshes keep copies of the materials they use.
     MaterialLib materials;
@@ -90,11 +91,12 @@ void LoadObj(const std::string& path, StaticModel& model)
     std::unique_ptr<char[]> text;
     size_t textSize = 0;
     if (!ReadWholeFile(path, text, textSize)) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::ModelNotLoaded));
+        boost::throw_exception(Exception() << ErrorFile(ex_file_class(path)) << ErrorMessage(Messages::ModelNotLoaded),
+                               loader);
     }
     std::cout << "Lese Datei ein..." << std::endl;
     ObjData data;
-    ParseObj(std::string_view(text.get(), textSize), DirectoryOf(path), materials, data);
+    ParseObj(std::string_view(text.get(), textSize), DirectoryOf(path), materials, data, loader);
     model.subMeshes = std::move(data.subMeshes);
     model.subMeshes.push_back(SubMesh{data.triangleCount, Material()});
 
@@ -129,7 +131,7 @@ void StaticModel::Load(std::string path)
                 return;
             }
         }
-        LoadObj(path, *this);
+        LoadObj(path, *this, BOOST_CURRENT_LOCATION);
         SaveBinary(cachePath);
     } catch (boost::exception& exception) {
         exception << ErrorModel(path);

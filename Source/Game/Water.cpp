@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr GLsizei TargetSize = 512;  // pixels per side of both textures, whatever the window size
+// Pixels per side of both textures, whatever the window size. Water.frag keeps its
+// lookups half a texel inside this size.
+constexpr GLsizei TargetSize = 512;
 constexpr int GridQuads = 100;       // quads per side of the surface grid
 constexpr float GridStepX = 0.43f;   // world units per quad along x
 constexpr double GridStepY = 0.5;    // world units per quad along y

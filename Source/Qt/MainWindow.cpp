@@ -64,10 +64,21 @@ void MainWindow::CreateLayout(QWidget* centralWidget)
 void MainWindow::CreateMenus()
 {
     QMenu* fileMenu = new QMenu(tr("&File"), this);
+    QAction* newGameAction = fileMenu->addAction(tr("&New Game"));
+    newGameAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(newGameAction, &QAction::triggered, this, &MainWindow::on_NewGame);
     QAction* exitAction = fileMenu->addAction(tr("E&xit"));
     exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     menuBar()->addMenu(fileMenu);
+
+    QMenu* gameMenu = new QMenu(tr("&Game"), this);
+    pauseAction = gameMenu->addAction(tr("&Pause"));
+    pauseAction->setCheckable(true);
+    pauseAction->setShortcut(QKeySequence(Qt::Key_P));
+    // Only the player's own choice: unchecking it after a new game must not call back.
+    connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
+    menuBar()->addMenu(gameMenu);
 }
 
 void MainWindow::UpdateRenderWindow()
@@ -109,5 +120,25 @@ void MainWindow::on_CameraSwitch()
     Game* game = view->GetGame();
     if (game != nullptr) {
         game->cameraMode += 1;
+    }
+}
+
+void MainWindow::on_NewGame()
+{
+    Game* game = view->GetGame();
+    if (game == nullptr) {
+        return;
+    }
+    game->NewGame();
+    // A new game also ends a pause, and may be lost and announced again.
+    pauseAction->setChecked(game->IsPaused());
+    gameOverShown = false;
+}
+
+void MainWindow::on_Pause(bool paused)
+{
+    Game* game = view->GetGame();
+    if (game != nullptr) {
+        game->SetPaused(paused);
     }
 }

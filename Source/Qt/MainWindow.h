@@ -1,8 +1,10 @@
 #pragma once
 // The Qt program's main window: the game view above the SettingsForm bar (score,
-// balls, level and the camera button) and a File menu with Exit. Its timer is the
+// balls, level and the camera button), a File menu with New Game and Exit and a
+// Game menu with Pause. Its timer is the
 // game's clock: every 20 ms it advances the game by a fixed step, repaints the
-// view at once and refreshes the bar. A game that is lost is announced once. An
+// view at once and refreshes the bar. A game that is lost is announced once per
+// game. An
 // exception out of the game's update stops the clock for good; the window stays
 // open on its last frame.
 
@@ -12,6 +14,7 @@
 #include <memory>
 
 class GLView;
+class QAction;
 class QWidget;
 
 namespace Ui {
@@ -32,6 +35,8 @@ class MainWindow : public QMainWindow {
     void UpdateRenderWindow();
     void on_Timer();
     void on_CameraSwitch();
+    void on_NewGame();
+    void on_Pause(bool paused);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -41,6 +46,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;
+    QAction* pauseAction = nullptr; // owned by its menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.
     bool gameOverShown = false;
 };

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
+#include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
 #include "ResourcesPath.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -101,6 +103,37 @@ MousePosition ReadMousePosition(GLFWwindow* window)
     return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
+// P and N act once per press, however short and however slow the frame, so they
+// arrive as key events; the camera keys and Escape are polled once per frame.
+struct GameKeys {
+    bool togglePause = false;
+    bool newGame = false;
+};
+
+void OnKey(GLFWwindow* window, int key, int, int action, int)
+{
+    if (action != GLFW_PRESS) {
+        return;
+    }
+    GameKeys& keys = *static_cast<GameKeys*>(glfwGetWindowUserPointer(window));
+    if (key == GLFW_KEY_P) {
+        keys.togglePause = true;
+    } else if (key == GLFW_KEY_N) {
+        keys.newGame = true;
+    }
+}
+
+void ApplyGameKeys(GameKeys& keys, Game& game)
+{
+    if (keys.togglePause) {
+        game.SetPaused(!game.IsPaused());
+    }
+    if (keys.newGame) {
+        game.NewGame();
+    }
+    keys = GameKeys();
+}
+
 void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
 {
     // Tested in this order, so with several keys held the last one wins.
@@ -118,8 +151,13 @@ void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
     }
 }
 
-void RunFrameLoop(GLFWwindow* window, Game& game)
+// hud is empty when the player switched the on-screen display off.
+void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int height)
 {
+    GameKeys keys;
+    glfwSetWindowUserPointer(window, &keys);
+    glfwSetKeyCallback(window, OnKey);
+
     double dt = 0.0;
     double previousTime = glfwGetTime();
     MousePosition previousMouse = ReadMousePosition(window);
@@ -128,6 +166,11 @@ void RunFrameLoop(GLFWwindow* window, Game& game)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.Draw();
+        if (hud != nullptr) {
+            hud->Draw(game, width, height);
+        }
+        // While paused the game ignores both calls; dt stays one frame's time, so
+        // the first update after the pause is a normal step.
         game.Update(static_cast<float>(dt));
 
         const MousePosition mouse = ReadMousePosition(window);
@@ -140,6 +183,7 @@ void RunFrameLoop(GLFWwindow* window, Game& game)
         game.ProcessMouse(state);
 
         PollCameraKeysAndEscape(window, game);
+        ApplyGameKeys(keys, game);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -174,6 +218,7 @@ int main()
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
+        const bool showHud = config.GetValue<bool>("ShowHud", true);
 
         WarnIfResourcesMissing();
 
@@ -186,8 +231,13 @@ int main()
         game.Init();
         std::cout << " --- Game started --- " << std::endl;
 
+        std::unique_ptr<Hud> hud;
+        if (showHud) {
+            hud = std::make_unique<Hud>();
+        }
+
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game);
+        RunFrameLoop(window.Handle(), game, hud.get(), width, height);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;
         WaitForEnterOnTerminal();

@@ -10,6 +10,16 @@ import tempfile
 import time
 import unittest
 
+# Seconds after which a wait gives up. Only a hang should reach them: the sanitized
+# build on a machine busy with other work draws a frame in well over a second, and
+# every wait ends as soon as what it waits for is shown.
+HANG_TIMEOUT = 180
+
+# Lines the programs print: once before their frame loop, and once for each ball
+# they create, with its reflection target (a launched ball is a new one).
+GAME_STARTED = " --- Game started --- \n"
+BALL_CREATED = "GL_FRAMEBUFFER_COMPLETE\n"
+
 BUILD_DIR = os.environ.get("LAGUNAR_BUILD_DIR",
                            os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 
@@ -55,7 +65,7 @@ def die_with_the_test():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def run(name, cwd, timeout=30):
+def run(name, cwd, timeout=HANG_TIMEOUT):
     """Runs a program to its end without a terminal on standard input."""
     return subprocess.run([program(name)], cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
                           text=True, errors="replace", timeout=timeout, preexec_fn=die_with_the_test)
@@ -79,17 +89,14 @@ class Running:
         self.err.seek(0)
         return self.err.read()
 
-    def wait_for_output(self, text, timeout=60):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if text in self.stdout():
-                return True
-            if self.process.poll() is not None:
-                return text in self.stdout()
-            time.sleep(0.1)
-        return False
+    def has_ended(self):
+        return self.process.poll() is not None
 
-    def wait(self, timeout=30):
+    def wait_for_output(self, text, timeout=HANG_TIMEOUT):
+        wait_until(lambda: text in self.stdout() or self.has_ended(), timeout)
+        return text in self.stdout()
+
+    def wait(self, timeout=HANG_TIMEOUT):
         return self.process.wait(timeout=timeout)
 
     def stop(self):
@@ -98,21 +105,32 @@ class Running:
             self.process.wait()
 
 
+def wait_until(condition, timeout=HANG_TIMEOUT, interval=0.1):
+    """Calls condition until it returns a true value or timeout seconds have passed;
+    returns its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout.strip()
 
 
-def find_window(name, timeout=60, process=None):
-    """The id of the first visible window whose title is exactly name."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = xdotool("search", "--onlyvisible", "--name", f"^{name}$")
-        if found:
-            return found.split()[0]
-        if process is not None and process.poll() is not None:
-            return None
-        time.sleep(0.2)
-    return None
+def find_window(name, timeout=HANG_TIMEOUT, process=None):
+    """The id of the first visible window whose title is exactly name, of the given
+    process when there is one; None when the process ends first."""
+
+    def found():
+        owner = ("--pid", process.pid) if process is not None else ()
+        windows = xdotool("search", "--all", "--onlyvisible", *owner, "--name", f"^{name}$").split()
+        return windows[0] if windows else (process is not None and process.poll() is not None)
+
+    window = wait_until(found, timeout, interval=0.2)
+    return window if isinstance(window, str) else None
 
 
 def window_geometry(window):
@@ -128,22 +146,89 @@ def move_mouse(window, x, y):
     xdotool("mousemove", "--window", window, x, y)
 
 
-def click(button=1, hold=0.3):
-    # Both programs poll the buttons once per frame, so a click is held over a few frames.
-    xdotool("mousedown", button)
-    time.sleep(hold)
-    xdotool("mouseup", button)
+def _hold_until(down, up, what, done, timeout):
+    # The programs poll keys and buttons once per frame, and a press released before
+    # the next poll goes unseen; a frame can take seconds on a busy machine, so the
+    # press lasts until its effect shows.
+    xdotool(down, what)
+    try:
+        return bool(wait_until(done, timeout))
+    finally:
+        xdotool(up, what)
 
 
-def press_key(key, hold=0.3):
-    # Keys too are polled per frame: a press and release within one frame would go unseen.
-    xdotool("keydown", key)
-    time.sleep(hold)
-    xdotool("keyup", key)
+def hold_key_until(key, done, timeout=HANG_TIMEOUT):
+    """Holds key down until done() is true; returns whether it became true."""
+    return _hold_until("keydown", "keyup", key, done, timeout)
+
+
+def hold_button_until(button, done, timeout=HANG_TIMEOUT):
+    """Holds a mouse button down until done() is true; returns whether it became true."""
+    return _hold_until("mousedown", "mouseup", button, done, timeout)
 
 
 def screenshot(window, path):
     subprocess.run(["import", "-window", window, path], check=True, capture_output=True)
+
+
+def window_pixels(window):
+    """The raw RGB bytes the window shows, or None when it is gone."""
+    result = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], capture_output=True)
+    return result.stdout if result.returncode == 0 else None
+
+
+# Seconds between screenshots that watch a window: each costs a process and a copy
+# of the window, which a busy machine takes from the program watched.
+SCREENSHOT_INTERVAL = 0.2
+
+# A drawn scene shades its surfaces in thousands of colours; a window before its
+# first frame is black, or shows X's background weave, or a toolkit's plain colour
+# with a few shades of text.
+DRAWN_FRAME_COLOURS = 256
+
+
+def colour_count(path, crop=None):
+    """The number of distinct colours of an image, or of crop (x, y, width, height) of it."""
+    region = f"[{crop[2]}x{crop[3]}+{crop[0]}+{crop[1]}]" if crop else ""
+    result = subprocess.run(["identify", "-format", "%k", path + region], capture_output=True, text=True,
+                            check=True)
+    return int(result.stdout)
+
+
+def wait_for_drawn_frame(window, path, crop=None, timeout=HANG_TIMEOUT):
+    """Takes screenshots of the window into path until one shows a drawn frame within
+    crop (x, y, width, height; default the whole window); returns whether one did."""
+
+    def drawn():
+        screenshot(window, path)
+        return colour_count(path, crop) >= DRAWN_FRAME_COLOURS
+
+    return wait_until(drawn, timeout, interval=SCREENSHOT_INTERVAL)
+
+
+class NewFrames:
+    """Counts the frames a window shows from its creation on: the water moves in every
+    frame, so each screenshot that differs from the one before is at least one more."""
+
+    def __init__(self, window):
+        self.window = window
+        self.last = window_pixels(window)
+        self.seen = 0
+
+    def at_least(self, count):
+        """Takes one more screenshot; whether count new frames have been seen."""
+        pixels = window_pixels(self.window)
+        if pixels is not None and pixels != self.last:
+            self.seen += 1
+            self.last = pixels
+        return self.seen >= count
+
+
+def wait_for_new_frames(window, count, timeout=HANG_TIMEOUT, also_done=lambda: False):
+    """Waits until the window has shown count new frames, or also_done() is true;
+    returns whether either happened."""
+    frames = NewFrames(window)
+    return wait_until(lambda: frames.at_least(count) or also_done(), timeout, interval=SCREENSHOT_INTERVAL)
 
 
 class ProgramTestCase(unittest.TestCase):

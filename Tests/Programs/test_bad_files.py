@@ -20,14 +20,12 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import (ProgramTestCase, Scratch, click, config_text, die_with_the_test, find_window, move_mouse,
-                     program)
+from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, Scratch, config_text, die_with_the_test,
+                     find_window, hold_button_until, move_mouse, program, wait_for_new_frames, wait_until)
 
-STARTED = " --- Game started --- \n"
 REPORT = "std::exception::what: "
 FAILURE_STATUS = 1
-START_TIMEOUT = 30    # seconds for a run to start or end with its report
-KEEPS_RUNNING = 1.0   # seconds a started game must go on drawing before it is ended
+KEEPS_RUNNING = 3     # frames a started game must go on drawing before it is ended
 PARALLEL_RUNS = 2     # one per core
 CACHE_SUFFIX = ".obj.bin"
 FAILED_MODEL = re.compile(r"^\[tag_error_model\*\] = (.*)$", re.MULTILINE)
@@ -111,6 +109,11 @@ def expectation(path, damage):
             return START, []
         texts = [message("Texture couldn't be loaded"), names_file(path)]
         return (EITHER if damage == "truncated" else FAIL), texts
+    if kind == "txt":
+        # The on-screen display's font metrics, read at the start; half a file may
+        # end at a line's end and read as a font with fewer glyphs.
+        texts = [message("Font metrics couldn't be loaded"), names_file(path)]
+        return (EITHER if damage == "truncated" else FAIL), texts
     raise AssertionError(f"no expectation for {path}")
 
 
@@ -166,14 +169,14 @@ def file_hashes(root):
 
 class Outcome:
     def __init__(self, status, stdout, stderr, seconds):
-        self.status = status    # the exit status, "running" for a started game, or "hang"
+        self.status = status    # the exit status, "running" for a started game that draws, or "hang"
         self.stdout = stdout
         self.stderr = stderr
         self.seconds = seconds  # from the start to the end or the kill
 
 
 def run_game(cwd, prefix=(), env=None):
-    """Runs lagunar in cwd until it ends or has started and drawn for a while;
+    """Runs lagunar in cwd until it ends or has started and drawn a few frames;
     a game still running then is killed."""
     with tempfile.TemporaryDirectory(prefix="lagunar-output-") as output:
         out_path, err_path = os.path.join(output, "out"), os.path.join(output, "err")
@@ -186,14 +189,17 @@ def run_game(cwd, prefix=(), env=None):
             with open(path, "rb") as file:
                 return file.read().decode(errors="replace")
 
-        deadline = time.time() + START_TIMEOUT
-        while process.poll() is None and STARTED not in read(out_path) and time.time() < deadline:
-            time.sleep(0.05)
-        if process.poll() is None and STARTED in read(out_path):
-            time.sleep(KEEPS_RUNNING)
+        def ended():
+            return process.poll() is not None
+
+        wait_until(lambda: ended() or GAME_STARTED in read(out_path), interval=0.05)
+        drawing = False
+        if not ended() and GAME_STARTED in read(out_path):
+            window = find_window("Lagunar", process=process)
+            drawing = window is not None and wait_for_new_frames(window, KEEPS_RUNNING, also_done=ended)
         status = process.poll()
         if status is None:
-            status = "running" if STARTED in read(out_path) else "hang"
+            status = "running" if drawing else "hang"
             process.kill()
             process.wait()
         return Outcome(status, read(out_path), read(err_path), time.time() - began)
@@ -258,7 +264,7 @@ class BadFilesTest(ProgramTestCase):
         output = outcome.stdout + outcome.stderr
         self.assertNotIn("Sanitizer", output, output)
         self.assertNotIn("runtime error:", output, output)
-        self.assertNotEqual(outcome.status, "hang", "neither started nor ended:\n" + output)
+        self.assertNotEqual(outcome.status, "hang", "neither drew nor ended:\n" + output)
         if outcome.status == "running":
             self.assertIn("start", allowed, "started where a report was due:\n" + output)
             self.assertNotIn(REPORT, outcome.stdout)
@@ -336,10 +342,13 @@ class BadFilesTest(ProgramTestCase):
         game = self.start("lagunar", scratch.path)
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
-        self.assertTrue(game.wait_for_output(STARTED), game.stdout())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
+        balls = game.stdout().count(BALL_CREATED)
         move_mouse(window, 160, 120)
-        click()
-        self.assertEqual(game.wait(timeout=60), FAILURE_STATUS, game.stdout() + game.stderr())
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > balls or game.has_ended()),
+                        "no ball launched")
+        # The ball flies to the blocks; the first hit needs the sprite.
+        self.assertEqual(game.wait(), FAILURE_STATUS, game.stdout() + game.stderr())
         self.assertIn(message("Texture couldn't be loaded"), game.stdout())
         self.assertIn(names_file("Resources/Particles/Sparkle.png"), game.stdout())
 

@@ -6,16 +6,23 @@ Set LAGUNAR_SCREENS_DIR to keep a 1024 x 768 screenshot of each camera there."""
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
-from harness import (ProgramTestCase, click, config_text, find_window, press_key, screenshot, window_geometry,
-                     xdotool)
+from harness import (BALL_CREATED, GAME_STARTED, NewFrames, ProgramTestCase, config_text, find_window,
+                     hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
+                     wait_until, window_geometry, xdotool)
 
 WIDTH, HEIGHT = 1024, 768
-FRAMEBUFFER_LINE = "GL_FRAMEBUFFER_COMPLETE"
 # Balls the first layout holds in its launcher blocks, each built with a cube-map target.
 LAUNCHER_BALLS_OF_LAYOUT_0 = 3
+# A frame advances the game by at most a tenth of a second, so this many frames
+# are at least two seconds of the game's time.
+TWO_GAME_SECONDS = 20
+# Frames a click is held over when it should change nothing.
+HELD_FRAMES = 3
+# Difference beyond the water that tells another camera, well above what moving
+# water and palms make under one camera.
+CAMERA_CHANGE = 0.05
 
 
 def rmse(first, second, crop):
@@ -47,6 +54,8 @@ SCENERY = (0, 0, WIDTH, 220)
 class StandalonePlayTest(ProgramTestCase):
 
     def start_game(self):
+        """Starts the game with the paddle in the middle; returns it, its window and
+        a screenshot of its first drawn frame."""
         scratch = self.scratch()
         scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT))
         # The pointer rests where the window's centre will be before the game reads
@@ -55,33 +64,52 @@ class StandalonePlayTest(ProgramTestCase):
         game = self.start("lagunar", scratch.path)
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
-        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         x, y, width, height = window_geometry(window)
         self.assertEqual((width, height), (WIDTH, HEIGHT))
         self.assertTrue(x <= WIDTH // 2 < x + width and y <= HEIGHT // 2 < y + height, "pointer inside the window")
         self.shots = scratch.file("shots")
         os.makedirs(self.shots)
-        return game, window
+        first = self.path("first")
+        self.assertTrue(wait_for_drawn_frame(window, first), game.stdout() + game.stderr())
+        return game, window, first
 
-    def shot(self, window, name, settle=1.0):
-        time.sleep(settle)
-        path = os.path.join(self.shots, name + ".png")
+    def path(self, name):
+        return os.path.join(self.shots, name + ".png")
+
+    def shot(self, window, name):
+        path = self.path(name)
         screenshot(window, path)
         return path
 
+    def view_change(self, window, previous, name, threshold):
+        """A path and a condition that takes a screenshot there and tells whether
+        the view beyond the water differs from the screenshot previous by more
+        than threshold."""
+        path = self.path(name)
+
+        def changed():
+            screenshot(window, path)
+            return rmse(previous, path, SCENERY) > threshold
+
+        return path, changed
+
+    def switch_camera(self, window, key, name, previous):
+        """Holds the camera's key until the view differs from the screenshot
+        previous; returns the screenshot of the new view."""
+        path, switched = self.view_change(window, previous, name, CAMERA_CHANGE)
+        self.assertTrue(hold_key_until(key, switched), f"the view stays with {key} held")
+        return path
+
     def end_with_escape(self, game):
-        press_key("Escape")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertTrue(hold_key_until("Escape", game.has_ended), "still running with Escape held")
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
     def test_keys_1_2_3_switch_the_camera(self):
-        game, window = self.start_game()
-        above = self.shot(window, "camera1_above")
-        press_key("2")
-        behind = self.shot(window, "camera2_behind")
-        press_key("3")
-        down = self.shot(window, "camera3_down")
-        press_key("1")
-        above_again = self.shot(window, "camera1_above_again")
+        game, window, above = self.start_game()
+        behind = self.switch_camera(window, "2", "camera2_behind", above)
+        down = self.switch_camera(window, "3", "camera3_down", behind)
+        above_again = self.switch_camera(window, "1", "camera1_above_again", down)
 
         # Beyond the water nothing moves while the view stays; each camera shows it differently.
         self.assertLess(rmse(above, above_again, SCENERY), 0.02)
@@ -91,48 +119,51 @@ class StandalonePlayTest(ProgramTestCase):
         keep = os.environ.get("LAGUNAR_SCREENS_DIR")
         if keep:
             os.makedirs(keep, exist_ok=True)
-            for path in (above, behind, down):
-                shutil.copy(path, keep)
+            for name, path in (("camera1_above", above), ("camera2_behind", behind), ("camera3_down", down)):
+                shutil.copy(path, os.path.join(keep, name + ".png"))
         self.end_with_escape(game)
 
     def test_click_launches_a_ball_that_breaks_blocks(self):
-        game, window = self.start_game()
-        self.assertEqual(game.stdout().count(FRAMEBUFFER_LINE), LAUNCHER_BALLS_OF_LAYOUT_0)
-        press_key("2")
-        before = self.shot(window, "before")
-        unchanged = self.shot(window, "unchanged", settle=2.0)
+        game, window, first = self.start_game()
+
+        def balls():
+            return game.stdout().count(BALL_CREATED)
+
+        self.assertEqual(balls(), LAUNCHER_BALLS_OF_LAYOUT_0)
+        before = self.switch_camera(window, "2", "before", first)
+        self.assertTrue(wait_for_new_frames(window, TWO_GAME_SECONDS), "the game stopped drawing")
+        unchanged = self.shot(window, "unchanged")
         blocks = block_share(before, BLOCK_ROWS)
         wobble = abs(block_share(unchanged, BLOCK_ROWS) - blocks)
 
         # One click, one ball: the paddle launches it straight up the middle column.
-        click()
-        time.sleep(2.0)
-        self.assertEqual(game.stdout().count(FRAMEBUFFER_LINE), LAUNCHER_BALLS_OF_LAYOUT_0 + 1, game.stdout())
-        # While it is in play a further click launches nothing.
-        click()
-        time.sleep(1.0)
-        self.assertEqual(game.stdout().count(FRAMEBUFFER_LINE), LAUNCHER_BALLS_OF_LAYOUT_0 + 1, game.stdout())
+        self.assertTrue(hold_button_until(1, lambda: balls() > LAUNCHER_BALLS_OF_LAYOUT_0), "no ball launched")
+        self.assertEqual(balls(), LAUNCHER_BALLS_OF_LAYOUT_0 + 1, game.stdout())
+        # While it is in play a further click, held over a few frames, launches nothing.
+        frames = NewFrames(window)
+        self.assertTrue(hold_button_until(1, lambda: frames.at_least(HELD_FRAMES)), "the game stopped drawing")
+        self.assertEqual(balls(), LAUNCHER_BALLS_OF_LAYOUT_0 + 1, game.stdout())
 
         # The ball goes back and forth between the paddle and the blocks above it and
         # breaks them (a point each); blocks that are gone leave water where they were.
         enough = max(0.03, 4 * wobble)
-        deadline = time.time() + 90
-        left = blocks
-        while time.time() < deadline and blocks - left < enough:
-            left = block_share(self.shot(window, "during", settle=3.0), BLOCK_ROWS)
-        self.assertGreater(blocks - left, enough, f"block pixels {blocks:.3f} at the start, {left:.3f} now")
+        left = []
+
+        def broken():
+            left.append(block_share(self.shot(window, "during"), BLOCK_ROWS))
+            return blocks - left[-1] > enough
+
+        self.assertTrue(wait_until(broken, interval=1.0),
+                        f"block pixels {blocks:.3f} at the start, {left[-1]:.3f} now")
 
         # Real mouse movement: the paddle slides right two units and the camera
         # behind the field turns after it.
-        centred = self.shot(window, "centred", settle=0.2)
+        centred = self.shot(window, "centred")
+        noise = rmse(before, unchanged, SCENERY)
+        turned_path, turned = self.view_change(window, centred, "turned", 2 * noise + 0.02)
         for _ in range(4):
             xdotool("mousemove_relative", "--", 12, 0)
-            time.sleep(0.3)
-        turned = self.shot(window, "turned")
-        for _ in range(4):
-            xdotool("mousemove_relative", "--", -12, 0)
-            time.sleep(0.3)
-        self.assertGreater(rmse(centred, turned, SCENERY), 2 * rmse(before, unchanged, SCENERY) + 0.02)
+        self.assertTrue(wait_until(turned), f"the view stays within {2 * noise + 0.02:.3f} of {turned_path}")
         self.end_with_escape(game)
 
 

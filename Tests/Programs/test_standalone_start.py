@@ -1,10 +1,9 @@
 """lagunar's start-up and failure reports, as a player or a script sees them."""
 
 import os
-import time
 import unittest
 
-from harness import (ProgramTestCase, config_text, find_window, move_mouse, press_key, run,
+from harness import (GAME_STARTED, ProgramTestCase, config_text, find_window, hold_key_until, move_mouse, run,
                      window_geometry)
 
 
@@ -12,12 +11,12 @@ class StandaloneStartTest(ProgramTestCase):
 
     def test_missing_config_is_reported_and_ends_with_status_1(self):
         scratch = self.scratch(config=False)
-        started = time.time()
         result = run("lagunar", scratch.path)
         self.assertEqual(result.returncode, 1)
         self.assertIn("[tag_error_message*] = ConfigFile not found", result.stdout)
         self.assertIn("Config.cfg loaded at: " + os.path.join(scratch.path, "Config.cfg"), result.stdout)
-        self.assertLess(time.time() - started, 10, "no wait without a terminal")
+        # run() gives no terminal on standard input, where the game waits for nothing.
+        self.assertNotIn("Press Enter to continue...", result.stdout)
 
     def test_bad_config_line_is_reported_with_the_line(self):
         scratch = self.scratch()
@@ -37,7 +36,7 @@ class StandaloneStartTest(ProgramTestCase):
     def test_missing_resources_warns_with_quoted_absolute_path_then_fails_on_first_asset(self):
         scratch = self.scratch(resources=False)
         scratch.write_config(config_text())
-        result = run("lagunar", scratch.path, timeout=60)
+        result = run("lagunar", scratch.path)
         expected = 'Path does not exist: "' + os.path.join(scratch.path, "Resources/") + '"'
         self.assertIn(expected, result.stderr)
         self.assertEqual(result.returncode, 1)
@@ -50,10 +49,10 @@ class StandaloneStartTest(ProgramTestCase):
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertEqual(window_geometry(window)[2:], (640, 400))
-        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         move_mouse(window, 320, 200)
-        press_key("Escape")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertTrue(hold_key_until("Escape", game.has_ended), "still running with Escape held")
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
 
 if __name__ == "__main__":

@@ -6,17 +6,17 @@ With LAGUNAR_SCREENSHOT_DIR set, the screenshots are also kept there."""
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
-from harness import ProgramTestCase, config_text, find_window, screenshot, window_geometry, xdotool
+from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, wait_for_drawn_frame,
+                     wait_until, window_geometry, xdotool)
 
 QT_CLASS = "lagunar_qt"  # the program sets no title; its windows carry the program's name as class
 QT_SIZE = (800, 600)
 QT_BAR_HEIGHT = 43  # pixels, the form's height, at the bottom of the window
 QT_BACKGROUND = (239, 239, 239)  # the default Qt style's window colour
+QT_VIEW = (0, 0, QT_SIZE[0], QT_SIZE[1] - QT_BAR_HEIGHT)  # the game's part of the window, above the bar
 STANDALONE_SIZE = (1024, 768)
-FRAMES_TIME = 3  # seconds to let a started game draw a few frames on the software rasteriser
 
 
 def pixels(path, x, y, width, height):
@@ -34,18 +34,22 @@ def water_statistics(path, x, y, width, height):
     return mean, spread
 
 
-def find_top_level(window_class, size, process, timeout=60):
+def windows_of_class(window_class):
+    return xdotool("search", "--onlyvisible", "--class", f"^{window_class}$").split()
+
+
+def find_top_level(window_class, size, process):
     """The window of the given size among those of the class (Qt's child windows share it)."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        for window in xdotool("search", "--class", f"^{window_class}$").split():
+
+    def found():
+        for window in windows_of_class(window_class):
             geometry = xdotool("getwindowgeometry", "--shell", window)
             if f"WIDTH={size[0]}" in geometry and f"HEIGHT={size[1]}" in geometry:
                 return window
-        if process.process.poll() is not None:
-            return None
-        time.sleep(0.2)
-    return None
+        return process.process.poll() is not None
+
+    window = wait_until(found, interval=0.2)
+    return window if isinstance(window, str) else None
 
 
 class WaterAndQtProgramTest(ProgramTestCase):
@@ -67,14 +71,17 @@ class WaterAndQtProgramTest(ProgramTestCase):
         self.assertGreater(spread, 2.0, mean)
 
     def start_qt(self):
+        """Starts lagunar_qt; returns its scratch folder, the program, its window and
+        a screenshot of the window with the game's first frame drawn."""
         scratch = self.scratch()
         game = self.start("lagunar_qt", scratch.path)
         window = find_top_level(QT_CLASS, QT_SIZE, game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         # The level's launchers build their balls last in the game's creation.
-        self.assertTrue(game.wait_for_output("GL_FRAMEBUFFER_COMPLETE\n"), game.stdout())
-        time.sleep(FRAMES_TIME)
-        return scratch, game, window
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        shot = scratch.file("lagunar_qt.png")
+        self.assertTrue(wait_for_drawn_frame(window, shot, crop=QT_VIEW), game.stdout() + game.stderr())
+        return scratch, game, window, shot
 
     def test_standalone_water_reflects_the_oasis(self):
         scratch = self.scratch()
@@ -82,19 +89,16 @@ class WaterAndQtProgramTest(ProgramTestCase):
         game = self.start("lagunar", scratch.path)
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
-        self.assertTrue(game.wait_for_output(" --- Game started --- \n"), game.stdout())
-        time.sleep(FRAMES_TIME)
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         shot = scratch.file("lagunar.png")
-        screenshot(window, shot)
+        self.assertTrue(wait_for_drawn_frame(window, shot), game.stdout() + game.stderr())
         self.keep(shot, "waterqt-lagunar.png")
         # The near end of the lagoon, below the paddle.
         self.assert_water_shows_the_scene(shot, (100, 560, 824, 180))
 
     def test_qt_shows_the_game_and_its_bar_and_alt_f4_ends_with_status_0(self):
-        scratch, game, window = self.start_qt()
+        _, game, window, shot = self.start_qt()
         self.assertEqual(window_geometry(window)[2:], QT_SIZE)
-        shot = scratch.file("lagunar_qt.png")
-        screenshot(window, shot)
         self.keep(shot, "waterqt-lagunar_qt.png")
         self.assert_water_shows_the_scene(shot, (80, 410, 640, 120))
 
@@ -106,16 +110,17 @@ class WaterAndQtProgramTest(ProgramTestCase):
 
         xdotool("windowfocus", "--sync", window)
         xdotool("key", "alt+F4")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
     def test_qt_file_exit_ends_with_status_0(self):
-        _, game, window = self.start_qt()
+        _, game, window, _ = self.start_qt()
         xdotool("windowfocus", "--sync", window)
-        # Opens the File menu by its mnemonic, then picks Exit by its own.
+        # Opens the File menu by its mnemonic, then, once it shows, picks Exit by its own.
+        windows = set(windows_of_class(QT_CLASS))
         xdotool("key", "alt+f")
-        time.sleep(1)
+        self.assertTrue(wait_until(lambda: set(windows_of_class(QT_CLASS)) - windows), "no menu shown")
         xdotool("key", "x")
-        self.assertEqual(game.wait(timeout=30), 0, game.stdout() + game.stderr())
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
 
 if __name__ == "__main__":

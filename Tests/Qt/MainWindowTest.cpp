@@ -1,6 +1,7 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
-// the hidden cursor's jump, the game-over box, and what the window does without
+// the hidden cursor's jump, the game-over box, the Game and File menus' pause
+// and new game, and what the window does without
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
@@ -278,6 +279,76 @@ class MainWindowTest : public QObject {
         QCOMPARE(title, QString("Game Over"));
         QCOMPARE(text, QString("You lost. Please start a new game!"));
         QVERIFY(window->GetTimer().isActive());
+
+        // A new game through its shortcut, lost again: announced once more.
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!game->IsGameOver());
+        QCOMPARE(game->balls, 5);
+        QTest::qWait(200);
+        QCOMPARE(shown, 1);
+        game->balls = 0;
+        QTRY_VERIFY(game->IsGameOver());
+        QTest::qWait(1000);
+        QCOMPARE(shown, 2);
+    }
+
+    void GameMenuPausesAndFileMenuStartsANewGame()
+    {
+        const auto window = ShowWindow();
+        QVERIFY(window);
+        Game* game = window->GetView()->GetGame();
+        GLView* view = window->GetView();
+        Paddle* paddle = FindPaddle(*game);
+        QVERIFY(paddle != nullptr);
+        game->score = 17;
+        game->level = 2;
+
+        QAction* pause = nullptr;
+        QAction* newGame = nullptr;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            pause = action->text() == "&Pause" ? action : pause;
+            newGame = action->text() == "&New Game" ? action : newGame;
+        }
+        QVERIFY(pause != nullptr && newGame != nullptr);
+        QVERIFY(pause->isCheckable());
+        QCOMPARE(pause->shortcut(), QKeySequence(Qt::Key_P));
+        QCOMPARE(newGame->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+        QTest::keyClick(window.get(), Qt::Key_P);
+        QVERIFY(game->IsPaused());
+        QVERIFY(pause->isChecked());
+        // Ticks go on, the game does not; neither mouse movement nor clicks reach it,
+        // while the free camera still turns.
+        const float paddleX = paddle->x;
+        const double azimuth = view->GetCamera().GetAzimuth();
+        SendMouse(view, QEvent::MouseMove, QPoint(CursorHome + 40, CursorHome), Qt::NoButton, Qt::MiddleButton);
+        SendMouse(view, QEvent::MouseButtonPress, QPoint(CursorHome, CursorHome), Qt::LeftButton, Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(paddle->x, paddleX);
+        QCOMPARE(game->balls, 5);
+        QVERIFY(!game->entities.Any(IsBall));
+        QVERIFY(view->GetCamera().GetAzimuth() != azimuth);
+        QCOMPARE(LabelText(*window, "score"), QString("17"));
+
+        pause->trigger();
+        QVERIFY(!game->IsPaused());
+        QTest::keyClick(window.get(), Qt::Key_P);
+        QVERIFY(game->IsPaused());
+
+        // A new game also ends the pause, and the menu item shows it.
+        newGame->trigger();
+        QVERIFY(!game->IsPaused());
+        QVERIFY(!pause->isChecked());
+        QCOMPARE(game->score, 0);
+        QCOMPARE(game->level, 0);
+        QTRY_COMPARE(LabelText(*window, "score"), QString("0"));
+        QCOMPARE(LabelText(*window, "balls"), QString("5"));
+
+        // A pause does not hold the window open.
+        QTest::keyClick(window.get(), Qt::Key_P);
+        QVERIFY(game->IsPaused());
+        QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!window->isVisible());
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()

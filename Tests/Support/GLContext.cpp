@@ -1,5 +1,8 @@
 #include "GLContext.h"
 
+#include "Ball.h"
+#include "ResourcesManager.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -22,8 +25,14 @@ GLContext::GLContext(int width, int height)
     glewInit();
 }
 
+// The process-wide resource cache and the balls' shared sky cube map outlive the
+// context, but their textures do not. A test's context is destroyed at its end, so
+// both forget their names with it: the next test starts without them, as a program
+// starts with its one context, whichever tests ran before it in the same process.
 GLContext::~GLContext()
 {
+    resourcesManager.Clear();
+    Ball::environmentCubeMap = 0;
     glfwDestroyWindow(window);
     glfwTerminate();
 }

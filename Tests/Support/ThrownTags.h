@@ -1,7 +1,8 @@
 #pragma once
-// What an action threw, reduced to the tags the game attaches, so that a test can
-// compare a failure's message, detail, file, shader source and model path with
-// plain string expectations. `thrown` is false when nothing was thrown.
+// What an action threw, reduced to the tags the game attaches and the place the
+// report names as the throw location, so that a test can compare a failure's
+// message, detail, file, shader source, model path and thrower with plain string
+// expectations. `thrown` is false when nothing was thrown.
 
 #include "Exception.h"
 
@@ -19,6 +20,8 @@ struct ThrownTags {
     std::string file;   // the name as the thrower passed it
     std::string source; // the numbered shader source
     std::string model;
+    std::string throwFunction; // as the compiler spells the throwing function
+    std::string throwFile;     // the source file of the throw, as the compiler passed it
 };
 
 template <class Action> ThrownTags CatchTags(Action&& action)
@@ -44,6 +47,12 @@ template <class Action> ThrownTags CatchTags(Action&& action)
         }
         if (const auto* model = boost::get_error_info<ErrorModel>(exception)) {
             tags.model = *model;
+        }
+        if (const auto* function = boost::get_error_info<boost::throw_function>(exception)) {
+            tags.throwFunction = *function;
+        }
+        if (const auto* file = boost::get_error_info<boost::throw_file>(exception)) {
+            tags.throwFile = *file;
         }
     }
     return tags;

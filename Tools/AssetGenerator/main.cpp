@@ -1,9 +1,12 @@
 // The asset generator: writes every model, texture and sprite of the game into
-// the Resources/ folder named on its command line. The build runs it whenever
-// it changes; its output depends on nothing but its own code, so every run
-// writes the same files.
+// the Resources/ folder named on its command line, and the game's icon into the
+// icons folder named after it. The build runs it whenever it changes; its output
+// depends on nothing but its own code and the font it was built with, so every
+// run writes the same files.
 
 #include "Blocks.h"
+#include "Font.h"
+#include "Icon.h"
 #include "Palms.h"
 #include "Particles.h"
 #include "Pieces.h"
@@ -19,7 +22,8 @@
 namespace {
 
 const char* const Folders[] = {"SkySphere",  "Oasis",         "Block",  "ExplosionBlock", "Extra01",
-                               "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball"};
+                               "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball",
+                               "Font"};
 
 // The game reads a model's cache file instead of its OBJ file whenever the
 // cache exists, so caches of earlier models must go with them.
@@ -41,8 +45,8 @@ void RemoveModelCaches(const std::filesystem::path& resources)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " RESOURCES_FOLDER\n";
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " RESOURCES_FOLDER ICONS_FOLDER\n";
         return 2;
     }
     try {
@@ -64,6 +68,8 @@ int main(int argc, char** argv)
         WritePaddle(root);
         WriteCoin(root);
         WriteParticles(root);
+        WriteHudFont(root, LAGUNAR_HUD_FONT);
+        WriteIcons(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "asset generator: " << error.what() << "\n";
         return 1;

@@ -1,0 +1,46 @@
+#include "GameMoments.h"
+
+namespace {
+
+constexpr float LevelStartedNews = 2.0f; // seconds
+constexpr float BallLostNews = 1.5f;     // seconds
+
+float NewsDuration(Moment moment)
+{
+    switch (moment) {
+    case Moment::LevelStarted:
+        return LevelStartedNews;
+    case Moment::BallLost:
+        return BallLostNews;
+    case Moment::None:
+        break;
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+void MomentClock::Announce(Moment moment)
+{
+    latest = moment;
+    secondsLeft = NewsDuration(moment);
+}
+
+void MomentClock::Advance(float dt)
+{
+    secondsLeft -= dt;
+    if (secondsLeft <= 0.0f) {
+        Forget();
+    }
+}
+
+void MomentClock::Forget()
+{
+    latest = Moment::None;
+    secondsLeft = 0.0f;
+}
+
+Moment MomentClock::Current() const
+{
+    return latest;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The moments of play that the player is told of for a short while after they
+// happen: a level has started, a ball was lost. The `Game` announces them as its
+// rules see them; a front end asks which one is news now. A newer moment replaces
+// an older one. The clock runs on game time, so it stands still during a pause.
+
+enum class Moment { None, LevelStarted, BallLost };
+
+class MomentClock {
+public:
+    void Announce(Moment moment);
+    void Advance(float dt);
+    void Forget();
+    // The latest moment while it is still news, else Moment::None.
+    Moment Current() const;
+
+private:
+    Moment latest = Moment::None;
+    float secondsLeft = 0.0f;
+};

@@ -1,0 +1,151 @@
+#include "Hud.h"
+
+#include "Game.h"
+
+namespace {
+
+// Sizes are shares of the window height, so the text grows with the window.
+constexpr float StatusLineShare = 1.0f / 22.0f;
+constexpr float MarginShare = 1.0f / 60.0f;
+constexpr float BannerLineShare = 1.0f / 9.0f;
+constexpr float HintLineShare = 1.0f / 20.0f;
+constexpr float BannerTopShare = 0.3f; // of the height, from the top
+
+constexpr TextColour StatusColour{255, 255, 255, 255};
+constexpr TextColour BannerColour{255, 214, 80, 255};
+constexpr TextColour HintColour{255, 255, 255, 255};
+
+struct Banner {
+    std::string text;
+    std::string hint;
+};
+
+Banner BannerOf(const Game& game)
+{
+    if (game.IsPaused()) {
+        return {"Paused", "Press P to play on"};
+    }
+    if (game.IsGameOver()) {
+        return {"Game over", "Press N for a new game"};
+    }
+    switch (game.CurrentMoment()) {
+    case Moment::LevelStarted:
+        return {"Level " + std::to_string(game.level), ""};
+    case Moment::BallLost:
+        return {"Ball lost", ""};
+    case Moment::None:
+        break;
+    }
+    return {};
+}
+
+// Sets the state the text needs on top of whatever the frame left, and puts every
+// piece of it back when it goes: matrices, viewport, enables, blending, texture
+// bindings and units, polygon mode, current colour, arrays, buffer and program.
+class OverlayState {
+public:
+    OverlayState(int width, int height, GLuint texture)
+    {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT |
+                     GL_POLYGON_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glUseProgram(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+        glActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE0);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        // Window pixels with y downwards, as the text is laid out.
+        glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glViewport(0, 0, width, height);
+
+        for (const GLenum capability :
+             {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+              GL_TEXTURE_GEN_R, GL_TEXTURE_CUBE_MAP, GL_CLIP_PLANE0, GL_COLOR_MATERIAL}) {
+            glDisable(capability);
+        }
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+
+    ~OverlayState()
+    {
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        glUseProgram(static_cast<GLuint>(program));
+    }
+
+    OverlayState(const OverlayState&) = delete;
+    OverlayState& operator=(const OverlayState&) = delete;
+
+private:
+    GLint program = 0;
+    GLint arrayBuffer = 0;
+};
+
+} // namespace
+
+HudText HudTextOf(const Game& game)
+{
+    Banner banner = BannerOf(game);
+    return {{"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
+             "Level " + std::to_string(game.level)},
+            std::move(banner.text),
+            std::move(banner.hint)};
+}
+
+void Hud::Draw(const Game& game, int width, int height)
+{
+    const HudText text = HudTextOf(game);
+    const float windowHeight = static_cast<float>(height);
+    const float statusLine = windowHeight * StatusLineShare;
+    const float margin = windowHeight * MarginShare;
+
+    quads.clear();
+    float top = margin;
+    for (const std::string& line : text.status) {
+        atlas.AppendText(line, margin, top, statusLine, StatusColour, quads);
+        top += statusLine;
+    }
+    if (!text.banner.empty()) {
+        const float centre = static_cast<float>(width) / 2.0f;
+        const float bannerLine = windowHeight * BannerLineShare;
+        const float bannerTop = windowHeight * BannerTopShare;
+        atlas.AppendText(text.banner, centre - atlas.Width(text.banner, bannerLine) / 2.0f, bannerTop, bannerLine,
+                         BannerColour, quads);
+        const float hintLine = windowHeight * HintLineShare;
+        atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
+                         HintColour, quads);
+    }
+
+    const OverlayState state(width, height, atlas.Texture());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), &quads[0].r);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+}

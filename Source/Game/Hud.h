@@ -1,0 +1,35 @@
+#pragma once
+// The on-screen display: score, balls and level at the top left, and a banner in
+// the middle for what the player must know now (the game is lost, it is paused,
+// a level has started, a ball was lost). It is drawn after the game's frame, in
+// window pixels, and leaves the OpenGL state as it found it, so the next frame
+// is drawn as if it had never been there. What it says comes from the `Game`;
+// `HudTextOf` keeps that choice apart from the drawing so it can be read without
+// OpenGL. Construct a `Hud` only with an OpenGL context current.
+
+#include "GlyphAtlas.h"
+
+#include <string>
+#include <vector>
+
+class Game;
+
+struct HudText {
+    std::vector<std::string> status; // top left, one line each
+    std::string banner;              // centred, empty for none
+    std::string hint;                // below the banner, empty for none
+};
+
+HudText HudTextOf(const Game& game);
+
+class Hud {
+public:
+    Hud() = default;
+
+    // Draws over whatever the window's framebuffer holds, width x height pixels.
+    void Draw(const Game& game, int width, int height);
+
+private:
+    GlyphAtlas atlas;
+    std::vector<TextVertex> quads; // kept between frames to spare the allocation
+};

@@ -1,0 +1,251 @@
+// What the game tells its player, pausing and new games, as the core decides them:
+// the moments a ball is lost, a level starts and the game ends; a pause that
+// holds back updates and the mouse; a new game that starts exactly as the first.
+
+#include "Hud.h"
+#include "WorldFixture.h"
+
+#include <GL/glew.h>
+
+#include <malloc.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using GameMomentsTest = WorldTest;
+
+constexpr float Step = 0.1f; // seconds, a slow frame
+// Heading into the loose zone below y = -4: dead after two steps.
+constexpr float FallingBallY = -3.2f;
+constexpr float FallingSpeed = -5.0f; // world units per second
+
+std::string BannerOf(const Game& game)
+{
+    return HudTextOf(game).banner;
+}
+
+struct MomentCase {
+    const char* what;
+    std::function<void()> setUp; // on a level whose banner has run out
+    int updates;                 // of Step seconds
+    const char* banner;
+    bool gameOver;
+};
+
+TEST_F(GameMomentsTest, MomentsOfPlayShowAsBanners)
+{
+    const MomentCase cases[] = {
+        {"a ball lost while another is in play",
+         [this] {
+             game.balls = 0;
+             PlaceBall(-8.0f, 2.0f, 0.0f, 0.0f);
+             PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+         },
+         2, "Ball lost", false},
+        {"a ball lost with one in reserve",
+         [this] {
+             game.balls = 1;
+             PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+         },
+         2, "Ball lost", false},
+        {"the last ball lost, the update it dies",
+         [this] {
+             game.balls = 0;
+             PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+         },
+         2, "", false},
+        {"the last ball lost, one update later",
+         [this] {
+             game.balls = 0;
+             PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+         },
+         3, "Game over", true},
+        {"the level cleared",
+         [this] {
+             for (Entity* entity : game.entities.list) {
+                 if (IsBlockOrExtra(entity)) {
+                     game.entities.Kill(entity);
+                 }
+             }
+         },
+         1, "Level 1", false},
+    };
+    for (const MomentCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        game.NewGame();
+        EXPECT_EQ(BannerOf(game), "Level 0");
+        // The level's banner runs out.
+        game.Update(2.5f);
+        ASSERT_EQ(BannerOf(game), "");
+        row.setUp();
+        for (int update = 0; update < row.updates; ++update) {
+            game.Update(Step);
+        }
+        EXPECT_EQ(BannerOf(game), row.banner);
+        EXPECT_EQ(game.IsGameOver(), row.gameOver);
+    }
+}
+
+TEST_F(GameMomentsTest, BannersOfMomentsLastTheirTime)
+{
+    const struct {
+        Moment moment;
+        float stillShownAfter; // seconds
+        float goneAfter;       // seconds
+    } cases[] = {{Moment::LevelStarted, 1.9f, 2.1f}, {Moment::BallLost, 1.4f, 1.6f}};
+    for (const auto& row : cases) {
+        MomentClock clock;
+        clock.Announce(row.moment);
+        clock.Advance(row.stillShownAfter);
+        EXPECT_EQ(clock.Current(), row.moment);
+        clock.Advance(row.goneAfter - row.stillShownAfter);
+        EXPECT_EQ(clock.Current(), Moment::None);
+    }
+}
+
+TEST_F(GameMomentsTest, PauseHoldsBackUpdatesAndTheMouseAndResumesWithOneStep)
+{
+    game.Init();
+    Ball* ball = PlaceBall(0.0f, 5.0f, 0.0f, 2.0f);
+    Paddle* paddle = nullptr;
+    for (Entity* entity : game.entities.list) {
+        paddle = paddle != nullptr ? paddle : dynamic_cast<Paddle*>(entity);
+    }
+    ASSERT_NE(paddle, nullptr);
+    game.Update(Step);
+    const float ballY = ball->y;
+    const float paddleX = paddle->x;
+
+    game.SetPaused(true);
+    EXPECT_EQ(HudTextOf(game).banner, "Paused");
+    EXPECT_EQ(HudTextOf(game).hint, "Press P to play on");
+    for (int update = 0; update < 30; ++update) {
+        game.Update(Step);
+    }
+    MouseState mouse;
+    mouse.dx = 2.0f;
+    mouse.leftButton = true;
+    game.ProcessMouse(mouse);
+    EXPECT_FLOAT_EQ(ball->y, ballY);
+    EXPECT_FLOAT_EQ(paddle->x, paddleX);
+    EXPECT_EQ(Count(IsBall), 1);
+    EXPECT_EQ(BannerOf(game), "Paused") << "the level's banner is held too, not run out";
+
+    game.SetPaused(false);
+    EXPECT_EQ(BannerOf(game), "Level 0");
+    game.Update(Step);
+    EXPECT_FLOAT_EQ(ball->y, ballY + 2.0f * Step) << "one normal step, not the paused time";
+    game.ProcessMouse(mouse);
+    EXPECT_FLOAT_EQ(paddle->x, paddleX + 2.0f);
+}
+
+TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
+{
+    game.Init();
+    const std::size_t entitiesAtStart = game.entities.list.size();
+    // The old game: lost, with a ball, effects, points and a pause.
+    PlaceBall(-8.0f, 2.0f, 0.0f, 0.0f);
+    game.particleSystems.push_back(new SparksParticle({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f));
+    game.score = 42;
+    game.level = 3;
+    game.balls = 0;
+    game.SetPaused(true);
+
+    game.NewGame();
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.balls, 5);
+    EXPECT_EQ(game.level, 0);
+    EXPECT_FALSE(game.IsGameOver());
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(game.particleSystems.empty());
+    EXPECT_EQ(Count(IsBall), 0);
+    EXPECT_EQ(game.entities.list.size(), entitiesAtStart);
+    EXPECT_TRUE(game.entities.removalQueue.empty());
+    const HudText text = HudTextOf(game);
+    EXPECT_EQ(text.status, (std::vector<std::string>{"Score 0", "Balls 5", "Level 0"}));
+    EXPECT_EQ(text.banner, "Level 0");
+}
+
+// Heap bytes in use and the OpenGL objects alive: a leak of memory, of a
+// program, a texture, a framebuffer or a renderbuffer shows as a difference.
+// The driver never gives a name out twice, so the live ones are counted up to
+// the next name.
+struct Footprint {
+    std::size_t heapInUse = 0;
+    int programs = 0;
+    int textures = 0;
+    int framebuffers = 0;
+    int renderbuffers = 0;
+
+    bool operator==(const Footprint& other) const
+    {
+        return programs == other.programs && textures == other.textures && framebuffers == other.framebuffers &&
+               renderbuffers == other.renderbuffers;
+    }
+};
+
+Footprint Measure()
+{
+    // The driver releases deleted objects once the commands that used them are done.
+    glFinish();
+    Footprint footprint;
+    footprint.heapInUse = mallinfo2().uordblks;
+    GLuint next[3] = {};
+    // Programs and shaders share one name space, and it has no generator.
+    const GLuint nextProgram = glCreateProgram();
+    glGenTextures(1, &next[0]);
+    glGenFramebuffers(1, &next[1]);
+    glGenRenderbuffers(1, &next[2]);
+    for (GLuint name = 1; name < nextProgram; ++name) {
+        footprint.programs += glIsProgram(name);
+    }
+    glDeleteProgram(nextProgram);
+    for (GLuint name = 1; name < next[0]; ++name) {
+        footprint.textures += glIsTexture(name);
+    }
+    for (GLuint name = 1; name < next[1]; ++name) {
+        footprint.framebuffers += glIsFramebuffer(name);
+    }
+    for (GLuint name = 1; name < next[2]; ++name) {
+        footprint.renderbuffers += glIsRenderbuffer(name);
+    }
+    glDeleteTextures(1, &next[0]);
+    glDeleteFramebuffers(1, &next[1]);
+    glDeleteRenderbuffers(1, &next[2]);
+    return footprint;
+}
+
+TEST_F(GameMomentsTest, AHundredNewGamesLeaveWhatOneLeaves)
+{
+    game.Init();
+    // Each game launches a ball (it owns a texture and a framebuffer) and starts an effect.
+    const auto playBriefly = [this] {
+        game.NewGame();
+        MouseState click;
+        click.leftButton = true;
+        game.ProcessMouse(click);
+        game.particleSystems.push_back(new SparksParticle({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f));
+        game.Update(Step);
+        ASSERT_EQ(Count(IsBall), 1);
+    };
+    playBriefly();
+    const Footprint afterOne = Measure();
+    for (int round = 0; round < 100; ++round) {
+        playBriefly();
+    }
+    const Footprint afterHundred = Measure();
+    EXPECT_TRUE(afterHundred == afterOne)
+        << "programs " << afterOne.programs << " then " << afterHundred.programs << ", textures " << afterOne.textures
+        << " then " << afterHundred.textures << ", framebuffers " << afterOne.framebuffers << " then "
+        << afterHundred.framebuffers << ", renderbuffers " << afterOne.renderbuffers << " then "
+        << afterHundred.renderbuffers;
+    // A leaked level (some 15 kB of entities) or ball program (over 1 MB in the
+    // driver) would be megabytes after a hundred games; the driver's shader
+    // compiler keeps a few dozen bytes per program it has linked.
+    EXPECT_LT(afterHundred.heapInUse, afterOne.heapInUse + 512 * 1024)
+        << "heap in use after one game " << afterOne.heapInUse << ", after a hundred more " << afterHundred.heapInUse;
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+"""The installed game as a player meets it: the launchers <prefix>/games/lagunar and
+<prefix>/games/lagunar_qt started from elsewhere with a scratch HOME, played with
+real input under the X display, and the installed files beside them.
+
+The prefix is /usr, where test_package.sh has installed the package, or the
+folder named by LAGUNAR_INSTALL_PREFIX, where ctest has run cmake --install."""
+
+import ctypes
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
+
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, Running, config_text, find_window,
+                     hold_button_until, hold_key_until, move_mouse, screenshot, wait_until, window_geometry)
+# The module, not its test class, so that its own tests are not run here as well.
+import test_water_and_qt
+
+PREFIX = os.environ.get("LAGUNAR_INSTALL_PREFIX", "/usr")
+GAMES = os.path.join(PREFIX, "games")
+SHARE = os.path.join(PREFIX, "share")
+DATA = os.path.join(SHARE, "lagunar")
+QT_CLASS = "lagunar_qt"
+QT_SIZE = (800, 600)
+NEAR_WATER = (100, 560, 824, 180)  # the lagoon below the paddle in lagunar's 1024 x 768 window
+
+
+def close_window(window):
+    """Asks a window to close as the close button of its title bar does: with the
+    WM_DELETE_WINDOW message (the X server here runs no window manager)."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    message = ClientMessage(type=33, window=int(window), format=32,  # 33: ClientMessage
+                            message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+    message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(message))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+class InstalledGameTest(ProgramTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.saved_environment = dict(os.environ)
+        self.home = tempfile.mkdtemp(prefix="lagunar-home-")
+        os.environ["HOME"] = self.home
+        os.environ.pop("XDG_DATA_HOME", None)
+        self.folder = os.path.join(self.home, ".local", "share", "lagunar")
+        # Started from elsewhere, the games must still find everything.
+        self.elsewhere = tempfile.mkdtemp(prefix="lagunar-elsewhere-")
+
+    def tearDown(self):
+        super().tearDown()
+        os.environ.clear()
+        os.environ.update(self.saved_environment)
+        subprocess.run(["rm", "-rf", self.home, self.elsewhere], check=True)
+
+    def start_installed(self, name):
+        process = Running(os.path.join(GAMES, name), self.elsewhere)
+        self.running.append(process)
+        return process
+
+    def launch(self, name, environment=None):
+        return subprocess.run([os.path.join(GAMES, name)], cwd=self.elsewhere, env=environment, capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL, timeout=HANG_TIMEOUT)
+
+    def write_player_config(self, text):
+        os.makedirs(self.folder, exist_ok=True)
+        with open(os.path.join(self.folder, "Config.cfg"), "w") as config:
+            config.write(text)
+
+    def test_lagunar_plays_in_the_players_folder_and_escape_ends_it_with_status_0(self):
+        game = self.start_installed("lagunar")
+        window = find_window("Lagunar", process=game.process)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
+        with open(os.path.join(DATA, "Config.cfg")) as default, open(os.path.join(self.folder, "Config.cfg")) as own:
+            self.assertEqual(own.read(), default.read())
+        self.assertEqual(window_geometry(window)[2:], (1024, 768))
+
+        # The oasis with its water, drawn from the installed data through the links.
+        shot = os.path.join(self.elsewhere, "lagunar.png")
+
+        def shows_the_oasis():
+            screenshot(window, shot)
+            try:
+                test_water_and_qt.WaterAndQtProgramTest.assert_water_shows_the_scene(self, shot, NEAR_WATER)
+                return True
+            except AssertionError:
+                return False
+
+        self.assertTrue(wait_until(shows_the_oasis, HANG_TIMEOUT, interval=0.5), "no lagoon in the window")
+
+        balls = game.stdout().count(BALL_CREATED)
+        move_mouse(window, 512, 384)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) == balls + 1), game.stdout())
+        self.assertTrue(hold_key_until("Escape", game.has_ended))
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+        # The model caches went to the player's folder, beside links to the installed models.
+        caches = glob.glob(os.path.join(self.folder, "Resources", "**", "*.obj.bin"), recursive=True)
+        self.assertEqual(len(caches), 9, caches)
+        paddle = os.path.join(self.folder, "Resources", "Paddle", "Paddle.obj")
+        self.assertEqual(os.readlink(paddle), os.path.join(DATA, "Resources", "Paddle", "Paddle.obj"))
+
+    def test_players_settings_are_kept(self):
+        self.write_player_config(config_text(x_res=640, y_res=400))
+        game = self.start_installed("lagunar")
+        window = find_window("Lagunar", process=game.process)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertEqual(window_geometry(window)[2:], (640, 400))
+        close_window(window)
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+        with open(os.path.join(self.folder, "Config.cfg")) as own:
+            self.assertEqual(own.read(), config_text(x_res=640, y_res=400))
+
+    def test_lagunar_qt_starts_and_its_close_button_ends_it_with_status_0(self):
+        game = self.start_installed("lagunar_qt")
+        window = test_water_and_qt.find_top_level(QT_CLASS, QT_SIZE, game)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        # The level's launchers build their balls last in the game's creation.
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "Config.cfg")))
+        close_window(window)
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+    def test_players_failure_status_passes_through(self):
+        self.write_player_config(config_text() + "Level=1=2\n")
+        result = self.launch("lagunar")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("Could not parse ConfigFile Line", result.stdout)
+
+    def test_launchers_fail_clearly_without_a_folder(self):
+        blocked_home = os.path.join(self.home, "blocked")
+        os.makedirs(blocked_home)
+        with open(os.path.join(blocked_home, ".local"), "w"):
+            pass  # a file where the folder's parent should be
+        without_home = {key: value for key, value in os.environ.items() if key != "HOME"}
+        cases = [
+            ("HOME unset", without_home, "HOME is not set"),
+            ("HOME blocked", dict(os.environ, HOME=blocked_home), "cannot make the folder " + blocked_home),
+        ]
+        for name in ("lagunar", "lagunar_qt"):
+            for case, environment, message in cases:
+                with self.subTest(program=name, case=case):
+                    result = self.launch(name, environment)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(f"{name}: {message}", result.stderr)
+                    self.assertNotIn(BALL_CREATED, result.stdout)
+
+    def test_xdg_data_home_moves_the_folder(self):
+        data_home = os.path.join(self.home, "data")
+        os.environ["XDG_DATA_HOME"] = data_home
+        # An unreadable settings file ends the game at once, after the folder is made.
+        os.makedirs(os.path.join(data_home, "lagunar"))
+        with open(os.path.join(data_home, "lagunar", "Config.cfg"), "w") as config:
+            config.write("XRes\n")
+        result = self.launch("lagunar")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertTrue(os.path.isdir(os.path.join(data_home, "lagunar", "Resources", "Paddle")))
+        self.assertFalse(os.path.exists(self.folder))
+
+    def test_resources_are_made_again_only_when_the_installed_data_changed(self):
+        # A bad setting ends the game before it loads anything, so only the
+        # launcher's work on the folder counts here.
+        self.write_player_config("XRes\n")
+        self.launch("lagunar")
+        stale = os.path.join(self.folder, "Resources", "Paddle", "Paddle.obj.bin")
+        for case, installed_changed in (("unchanged", False), ("upgraded", True)):
+            with self.subTest(case=case):
+                with open(stale, "w") as cache:
+                    cache.write("from an earlier version of the model")
+                if installed_changed:
+                    # What an upgrade does to the installed files' change time.
+                    os.utime(os.path.join(DATA, "Resources", "Paddle", "Paddle.obj"))
+                self.launch("lagunar")
+                self.assertEqual(os.path.exists(stale), not installed_changed)
+
+
+class InstalledFilesTest(unittest.TestCase):
+
+    def test_menu_entries_metainfo_and_icons_are_valid(self):
+        for entry in ("lagunar.desktop", "lagunar_qt.desktop"):
+            result = subprocess.run(["desktop-file-validate", os.path.join(SHARE, "applications", entry)],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The project owns no internet domain to build a reverse-DNS id from.
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", "--override=cid-desktopapp-is-not-rdns=info",
+                                 os.path.join(SHARE, "metainfo", "lagunar.metainfo.xml")], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for size in (48, 128, 256):
+            icon = os.path.join(SHARE, "icons", "hicolor", f"{size}x{size}", "apps", "lagunar.png")
+            described = subprocess.run(["identify", "-format", "%w %h", icon], capture_output=True, text=True)
+            self.assertEqual(described.stdout, f"{size} {size}", icon + described.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,235 @@
+"""The on-screen display of lagunar, read back from screenshots with OCR
+(tesseract), as a player reads it: the score after blocks break, P pausing and
+resuming, N after a lost game, and ShowHud = 0 switching it off; and the Qt
+program's New Game and Pause menu items, driven by their keyboard shortcuts.
+
+Set LAGUNAR_SCREENS_DIR to keep a screenshot of the overlay in play and of the
+"Game over" banner there."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
+                     hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
+                     wait_until, xdotool)
+from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, find_top_level
+
+WIDTH, HEIGHT = 800, 600
+# The status lines at the top left, the banner in the middle of the window and its hint below it.
+STATUS = (0, 0, 260, 140)
+BANNER = (100, 165, 600, 85)
+HINT = (100, 245, 600, 45)
+# The field in the middle of the window, below the status lines and the banner.
+FIELD = (150, 320, 500, 260)
+# OCR costs a good part of a second, so the reading waits poll at this pace.
+READ_INTERVAL = 0.5
+
+
+# Which pixels are text, as ImageMagick -fx conditions: the overlay's white
+# status lines, its yellow banners with their white hints, the Qt bar's dark labels.
+WHITE_TEXT = "r>0.9&&g>0.9&&b>0.9"
+BRIGHT_TEXT = "r>0.93&&g>0.78"
+DARK_TEXT = "r<0.4&&g<0.4&&b<0.4"
+
+
+def read_text(path, crop, text_pixels=WHITE_TEXT):
+    """The text tesseract reads in crop (x, y, width, height) of a screenshot."""
+    x, y, width, height = crop
+    prepared = path + f".{x}_{y}.png"
+    # Only the text's own pixels, black on white and enlarged: the sand, the water
+    # and the text's dark outline would otherwise read as letters too.
+    subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-fx",
+                    f"({text_pixels})?0:1", "-resize", "200%", prepared], check=True, capture_output=True)
+    result = subprocess.run(["tesseract", prepared, "-", "--psm", "6"], capture_output=True, text=True)
+    return result.stdout
+
+
+def same_pixels(first, second, crop):
+    x, y, width, height = crop
+    region = f"[{width}x{height}+{x}+{y}]"
+    result = subprocess.run(["compare", "-metric", "AE", first + region, second + region, "null:"],
+                            capture_output=True, text=True)
+    return result.stderr.strip().split()[0] == "0"
+
+
+class HudTest(ProgramTestCase):
+
+    def start_game(self, show_hud=None, program="lagunar", title="Lagunar"):
+        scratch = self.scratch()
+        text = config_text(x_res=WIDTH, y_res=HEIGHT)
+        if show_hud is not None:
+            text += f"ShowHud = {show_hud}\n"
+        scratch.write_config(text)
+        xdotool("mousemove", WIDTH // 2, HEIGHT // 2)
+        game = self.start(program, scratch.path)
+        window = find_window(title, process=game.process)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.shots = scratch.path
+        self.count = 0
+        self.assertTrue(wait_for_drawn_frame(window, os.path.join(self.shots, "first.png")), game.stdout())
+        return game, window
+
+    def shot(self, window):
+        self.count += 1
+        path = os.path.join(self.shots, f"shot{self.count}.png")
+        screenshot(window, path)
+        return path
+
+    def keep(self, window, name):
+        folder = os.environ.get("LAGUNAR_SCREENS_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            shutil.copy(self.shot(window), os.path.join(folder, name))
+
+    def status(self, window):
+        """(score, balls, level) as the overlay shows them, None where unread."""
+        text = read_text(self.shot(window), STATUS)
+        values = []
+        for name in ("Score", "Balls", "Level"):
+            found = re.search(name + r"\s+([\dOo]+)", text)
+            # Without a dictionary for numbers tesseract may take a 0 for an O.
+            values.append(int(found.group(1).replace("O", "0").replace("o", "0")) if found else None)
+        return tuple(values)
+
+    def banner(self, window):
+        """The banner and its hint, in lower case letters only: OCR of text over the
+        scene confuses the odd mark, but not the words."""
+        shot = self.shot(window)
+        text = read_text(shot, BANNER, BRIGHT_TEXT) + read_text(shot, HINT, WHITE_TEXT)
+        return re.sub(r"[^a-z0-9]", "", text.lower())
+
+    def launch(self, game):
+        """Holds the left button until the game has made a ball for it."""
+        before = game.stdout().count(BALL_CREATED)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before), game.stdout())
+
+    def wait_for_status(self, window, expected):
+        self.assertTrue(wait_until(lambda: self.status(window) == expected, HANG_TIMEOUT, READ_INTERVAL))
+
+    def test_score_shows_after_blocks_break(self):
+        game, window = self.start_game()
+        self.wait_for_status(window, (0, 5, 0))
+        self.launch(game)
+        # The ball breaks the blocks above the paddle, a point each.
+        def scored():
+            values = self.status(window)
+            return values if (values[0] or 0) > 0 else None
+
+        score = wait_until(scored, HANG_TIMEOUT, READ_INTERVAL)
+        self.assertTrue(score, "no score read")
+        self.assertEqual(score[1:], (4, 0))
+        self.keep(window, "hud-in-play.png")
+
+    def test_p_freezes_and_resumes_the_game(self):
+        game, window = self.start_game()
+        self.wait_for_status(window, (0, 5, 0))
+        self.launch(game)
+        # P and N reach the game as key events, so a tap is never missed, however long a frame takes.
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        self.assertIn("presspto", self.banner(window))
+        # Nothing moves during a pause: not the ball, not the water.
+        first = self.shot(window)
+        time.sleep(1.0)
+        second = self.shot(window)
+        self.assertTrue(same_pixels(first, second, FIELD))
+
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" not in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        resumed = self.shot(window)
+        self.assertTrue(wait_until(lambda: not same_pixels(resumed, self.shot(window), FIELD), HANG_TIMEOUT))
+
+    def test_escape_ends_a_paused_game(self):
+        game, window = self.start_game()
+        self.wait_for_status(window, (0, 5, 0))
+        xdotool("key", "p")
+        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        # Escape is polled once per frame: held until the program has ended.
+        self.assertTrue(hold_key_until("Escape", game.has_ended))
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+    def test_n_after_a_lost_game_starts_with_five_balls(self):
+        game, window = self.start_game()
+        self.wait_for_status(window, (0, 5, 0))
+        direction = 1
+        # Five balls, each at most a hang's time from launch to loss.
+        deadline = time.monotonic() + 5 * HANG_TIMEOUT
+        # Each ball goes straight up from the paddle and comes back down the same
+        # column; once it is launched the paddle moves aside and lets it pass.
+        while time.monotonic() < deadline and "gameover" not in self.banner(window):
+            if self.status(window)[1] == 0:
+                continue
+            # A ball from a launcher block may still be in play, which keeps the
+            # paddle from launching; the next round tries again.
+            before = game.stdout().count(BALL_CREATED)
+            if not hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before, timeout=30):
+                continue
+            # The paddle takes at most one step per frame: one unit (25 pixels) a frame.
+            for _ in range(6):
+                xdotool("mousemove_relative", "--", 25 * direction, 0)
+                wait_for_new_frames(window, 1)
+            direction = -direction
+        self.assertIn("pressnfor", self.banner(window))
+        self.keep(window, "hud-game-over.png")
+        self.assertEqual(self.status(window)[1], 0)
+
+        xdotool("key", "n")
+        self.wait_for_status(window, (0, 5, 0))
+        self.assertNotIn("gameover", self.banner(window))
+
+    def test_show_hud_0_draws_no_overlay(self):
+        game, window = self.start_game(show_hud=0)
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
+        # The level's banner would show at once; the status lines always. The
+        # score test reads both from the same places with the default setting.
+        shot = self.shot(window)
+        self.assertNotIn("Score", read_text(shot, STATUS))
+        self.assertNotIn("Level", read_text(shot, BANNER, BRIGHT_TEXT))
+
+    def test_qt_menu_items_pause_and_start_a_new_game(self):
+        scratch = self.scratch()
+        game = self.start("lagunar_qt", scratch.path)
+        window = find_top_level(QT_CLASS, QT_SIZE, game)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.shots = scratch.path
+        self.count = 0
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        bar = (0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0] // 2, QT_BAR_HEIGHT)
+        view = (150, 200, 500, 250)
+
+        def bar_shows(text):
+            return wait_until(lambda: text in read_text(self.shot(window), bar, DARK_TEXT), HANG_TIMEOUT,
+                              READ_INTERVAL)
+
+        self.assertTrue(bar_shows("Balls: 5"))
+        xdotool("mousemove", "--window", window, QT_SIZE[0] // 2, QT_SIZE[1] // 2)
+        before = game.stdout().count(BALL_CREATED)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before), game.stdout())
+        self.assertTrue(bar_shows("Balls: 4"))
+
+        xdotool("windowfocus", "--sync", window)
+        # Taps, not held keys: a held key repeats, and each repeat would toggle Pause again.
+        xdotool("key", "p")
+        # Game > Pause is checked: the view stands still while the timer goes on.
+        frozen = wait_until(lambda: self._still(window, view), HANG_TIMEOUT)
+        self.assertTrue(frozen, "the view kept changing")
+        xdotool("key", "p")
+        moving = self.shot(window)
+        self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), HANG_TIMEOUT))
+
+        xdotool("key", "ctrl+n")
+        self.assertTrue(bar_shows("Balls: 5"))
+        self.assertRegex(read_text(self.shot(window), bar, DARK_TEXT), r"S\w+: 0 ")
+
+    def _still(self, window, crop):
+        first = self.shot(window)
+        time.sleep(1.0)
+        return same_pixels(first, self.shot(window), crop)
+
+
+if __name__ == "__main__":
+    unittest.main()
