@@ -6,8 +6,12 @@
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
 //   where the time goes: the reflection and refraction passes, the water surface,
-//   the window's scene, the on-screen display, the update and the swap; with the pixels the driver shaded
-//   in each drawing stage, which a busy machine does not disturb at all.
+//   the window's scene, the on-screen display, the update and the swap; with the
+//   pixels the driver shaded in each drawing stage, which a busy machine does not
+//   disturb at all;
+// - the whole frame and its stages once more without the two levers that leave
+//   out pixels nobody sees (the passes cropped to what the water samples, the
+//   window's scene cut under the water), which draw the same picture.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
@@ -204,6 +208,13 @@ public:
     TimedFramebufferBindings& operator=(const TimedFramebufferBindings&) = delete;
 };
 
+// Both on, as the game plays, or both off.
+void SetLevers(Game& game, bool on)
+{
+    game.water.cropPasses = on;
+    game.clipUnderWater = on;
+}
+
 Samples MeasureClearAndSwap(BenchmarkWindow& window, const Options& options)
 {
     Samples samples;
@@ -289,9 +300,7 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
         ends[Surface + 1] = Now();
         counter.Start(WindowScene);
 
-        glPushMatrix();
-        game.DrawScene();
-        glPopMatrix();
+        game.DrawWindowScene();
         glFinish();
         ends[WindowScene + 1] = Now();
         counter.Start(Overlay);
@@ -328,7 +337,7 @@ void WriteScreenshot(Game& game, Hud& hud, const Options& options)
     std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot);
+    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot, PngPacking::Small);
 }
 
 void PrintRow(const char* name, const Samples& samples)
@@ -337,8 +346,26 @@ void PrintRow(const char* name, const Samples& samples)
                 Median(samples.cpu));
 }
 
-void Report(const Options& options, const Samples& baseline, const Samples& frames, const std::vector<Samples>& stages)
+// Thousands of pixels, or blanks for a stage that draws nothing.
+void PrintShaded(const Samples& stage)
 {
+    if (stage.shaded.empty()) {
+        std::printf(" %12s", "");
+    } else {
+        std::printf(" %11.0fk", Median(stage.shaded));
+    }
+}
+
+// One measurement of the game as it plays and one with the levers off.
+struct Measurement {
+    Samples frames;
+    std::vector<Samples> stages;
+};
+
+void Report(const Options& options, const Samples& baseline, const Measurement& levers, const Measurement& noLevers)
+{
+    const Samples& frames = levers.frames;
+    const std::vector<Samples>& stages = levers.stages;
     double load[1] = {0.0};
     getloadavg(load, 1);
     std::printf("lagunar frame benchmark: %d x %d, %d frames after %d warm-up frames, load average %.2f\n",
@@ -347,26 +374,33 @@ void Report(const Options& options, const Samples& baseline, const Samples& fram
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("clear and swap", baseline);
     PrintRow(options.hud ? "whole frame" : "whole frame without hud", frames);
-    std::printf("  %.1f frames per second, %.1f times the clear-and-swap baseline\n\n", 1000.0 / Median(frames.wall),
+    std::printf("  %.1f frames per second, %.1f times the clear-and-swap baseline\n", 1000.0 / Median(frames.wall),
                 Median(frames.wall) / Median(baseline.wall));
+    PrintRow("whole frame, levers off", noLevers.frames);
+    std::printf("  %.1f times the baseline; the levers save %.1f%% of the frame\n\n",
+                Median(noLevers.frames.wall) / Median(baseline.wall),
+                100.0 * (1.0 - Median(frames.wall) / Median(noLevers.frames.wall)));
 
     double total = 0.0;
     for (const Samples& stage : stages) {
         total += Median(stage.wall);
     }
     std::printf("stages, the pipeline finished after each:\n");
-    std::printf("%-26s %9s %9s %9s %7s %12s\n", "milliseconds", "median", "90th pct", "cpu", "share",
-                "shaded px");
+    std::printf("%-26s %9s %9s %9s %7s %12s %12s %12s\n", "milliseconds", "median", "90th pct", "cpu", "share",
+                "shaded px", "levers off", "shaded px");
+    double totalWithout = 0.0;
     for (int stage = 0; stage < StageCount; ++stage) {
+        const Samples& without = noLevers.stages[stage];
+        totalWithout += Median(without.wall);
         std::printf("%-26s %9.2f %9.2f %9.2f %6.1f%%", StageNames[stage], Median(stages[stage].wall),
                     Percentile(stages[stage].wall, 0.9), Median(stages[stage].cpu),
                     100.0 * Median(stages[stage].wall) / total);
-        if (!stages[stage].shaded.empty()) {
-            std::printf(" %11.0fk", Median(stages[stage].shaded));
-        }
+        PrintShaded(stages[stage]);
+        std::printf(" %12.2f", Median(without.wall));
+        PrintShaded(without);
         std::printf("\n");
     }
-    std::printf("%-26s %9.2f\n", "sum of the medians", total);
+    std::printf("%-26s %9.2f %9s %9s %7s %12s %12.2f\n", "sum of the medians", total, "", "", "", "", totalWithout);
 }
 
 } // namespace
@@ -384,8 +418,8 @@ int main(int argc, char** argv)
     try {
         BenchmarkWindow window(options.width, options.height, true);
         Samples baseline;
-        Samples frames;
-        std::vector<Samples> stages;
+        Measurement levers;
+        Measurement noLevers;
         {
             // The game's progress lines (models, every new ball) would bury the report.
             MutedStandardOutput muted;
@@ -393,13 +427,17 @@ int main(int argc, char** argv)
             Hud hud;
             ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
             baseline = MeasureClearAndSwap(window, options);
-            frames = MeasureWholeFrames(window, game, hud, play, options);
-            stages = MeasureStages(window, game, hud, play, options);
+            levers.frames = MeasureWholeFrames(window, game, hud, play, options);
+            levers.stages = MeasureStages(window, game, hud, play, options);
+            SetLevers(game, false);
+            noLevers.frames = MeasureWholeFrames(window, game, hud, play, options);
+            noLevers.stages = MeasureStages(window, game, hud, play, options);
+            SetLevers(game, true);
             if (!options.screenshot.empty()) {
                 WriteScreenshot(game, hud, options);
             }
         }
-        Report(options, baseline, frames, stages);
+        Report(options, baseline, levers, noLevers);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame benchmark: %s\n", error.what());
         return 1;

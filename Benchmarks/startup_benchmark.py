@@ -1,8 +1,17 @@
 #!/usr/bin/env python3
 """Start-up benchmark of lagunar: time from launching the process to its first
-swapped frame, cold (no model cache files, so every OBJ file is parsed and its
-cache written) and warm (cache files present), and the peak memory (VmHWM) of
-lagunar after a few seconds of play with a ball in flight. The same is measured
+swapped frame, cold and warm, and the peak memory (VmHWM) of lagunar after a few
+seconds of play with a ball in flight.
+
+Two caches decide how cold a start is: the game's model cache files beside the
+OBJ files, and the driver's shader cache (Mesa keeps the machine code that
+llvmpipe compiles for every shader and state combination, by default in
+~/.cache/mesa_shader_cache). The driver's cache weighs far more: compiling the
+first frame's shaders takes longer than everything else before it. So a cold
+start has neither cache (no *.obj.bin files and an empty shader cache folder), a
+warm start both; a third row has the shader cache but no model cache files. The
+benchmark keeps its own shader cache folder (MESA_SHADER_CACHE_DIR), so what it
+reports does not depend on what ran on the machine before. The same is measured
 for a bare OpenGL window (Mesa's glxgears, 1024 x 768) as the floor of this
 machine and driver, in the same run.
 
@@ -31,6 +40,7 @@ FIRST_FRAME_TIMEOUT = 60.0  # seconds
 POLL_INTERVAL = 0.005  # seconds
 MOUSE_STEP = 40  # pixels, the paddle's sideways moves in play
 MOUSE_INTERVAL = 0.25  # seconds between them
+WARM_SHADER_CACHE = "shader-cache"  # folder in the scratch folder
 
 
 def build_folder():
@@ -45,13 +55,15 @@ def remove_model_caches(resources):
                 os.remove(os.path.join(folder, name))
 
 
-def launch(command, probe, scratch):
-    """Starts command in the scratch folder; returns the process and the file
-    the probe writes the first-frame time to."""
+def launch(command, probe, scratch, shader_cache=None):
+    """Starts command in the scratch folder, with the driver's shader cache in the
+    given folder (the benchmark's warm one by default); returns the process and
+    the file the probe writes the first-frame time to."""
     marker = os.path.join(scratch, "first-frame")
     if os.path.exists(marker):
         os.remove(marker)
     env = dict(os.environ)
+    env["MESA_SHADER_CACHE_DIR"] = shader_cache or os.path.join(scratch, WARM_SHADER_CACHE)
     env["LD_PRELOAD"] = probe
     env["LAGUNAR_FIRST_FRAME_FILE"] = marker
     env["LAGUNAR_LAUNCH_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
@@ -81,8 +93,8 @@ def end(process):
         process.wait()
 
 
-def first_frame_seconds(command, probe, scratch):
-    process, marker = launch(command, probe, scratch)
+def first_frame_seconds(command, probe, scratch, shader_cache=None):
+    process, marker = launch(command, probe, scratch, shader_cache)
     try:
         return wait_for_first_frame(process, marker)
     finally:
@@ -152,10 +164,17 @@ def main():
         cold = []
         for _ in range(args.runs):
             remove_model_caches(resources)
-            cold.append(first_frame_seconds(game, probe, scratch))
+            cold.append(first_frame_seconds(game, probe, scratch, tempfile.mkdtemp(dir=scratch)))
+        # Fills the benchmark's own shader cache.
+        first_frame_seconds(game, probe, scratch)
+        models_cold = []
+        for _ in range(args.runs):
+            remove_model_caches(resources)
+            models_cold.append(first_frame_seconds(game, probe, scratch))
         warm = [first_frame_seconds(game, probe, scratch) for _ in range(args.runs)]
         memory = [peak_memory_mb(game, probe, scratch, args.play_seconds, play) for _ in range(args.memory_runs)]
         if floor:
+            first_frame_seconds(FLOOR, probe, scratch)  # its shaders into the warm cache
             floor_start = [first_frame_seconds(FLOOR, probe, scratch) for _ in range(args.runs)]
             floor_memory = [peak_memory_mb(FLOOR, probe, scratch, args.play_seconds, None)
                             for _ in range(args.memory_runs)]
@@ -166,6 +185,7 @@ def main():
           f"{os.getloadavg()[0]:.2f}")
     print(f"{'':40} {'median':>8} {'min':>8} {'max':>8}")
     row("cold start to first frame, s", cold, "8.3f")
+    row("start without model cache files, s", models_cold, "8.3f")
     row("warm start to first frame, s", warm, "8.3f")
     row("peak memory in play (VmHWM), MB", memory, "8.1f")
     if floor:

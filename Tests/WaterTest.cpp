@@ -194,6 +194,7 @@ TEST_F(WaterPassTest, PassesLeaveTheWindowStateAsTheyFoundIt)
     EXPECT_EQ(CurrentInteger(GL_FRAMEBUFFER_BINDING_EXT), 0);
     EXPECT_EQ(CurrentViewport(), (std::array<GLint, 4>{3, 5, 50, 40}));
     EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_EQ(CurrentInteger(GL_CULL_FACE_MODE), GL_BACK);
     EXPECT_EQ(CurrentInteger(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(CurrentMatrix(GL_MODELVIEW_MATRIX), modelView);

@@ -4,6 +4,7 @@
 #include "Block.h"
 #include "ConfigFile.h"
 #include "Extra.h"
+#include "Geometry.h"
 #include "ParticleSystem.h"
 #include "ResourcesManager.h"
 #include "ResourcesPath.h"
@@ -23,6 +24,30 @@ const GLfloat LightAmbient[] = {0.125f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
 const GLfloat LightDiffuse[] = {1.0f, 240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
 // w = 0: a directional light from above, fixed in world coordinates.
 const GLfloat LightDirection[] = {0.4f, -0.8f, 1.0f, 0.0f};
+
+// Plane equation (a, b, c, d) keeping a x + b y + c z + d >= 0, in world
+// coordinates: everything down to half a unit under the water line.
+const GLdouble AboveHiddenDepth[] = {0.0, 0.0, 1.0, 0.5};
+
+// Whether the water surface, just drawn, hides everything deeper than a little
+// under it: the eye of the current model-view matrix, which holds the camera
+// alone, is above the water plane z = 0, and polygons are filled, not outlined.
+bool WaterHidesTheDepths()
+{
+    GLint polygonModes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if (polygonModes[0] != GL_FILL) {
+        return false;
+    }
+    GLfloat modelView[16] = {};
+    GLfloat eyeToWorld[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    if (!InvertMatrix(modelView, eyeToWorld)) {
+        return false;
+    }
+    // The eye's world position is the last column of the inverse.
+    return eyeToWorld[14] / eyeToWorld[15] > 0.0f;
+}
 
 const char* const EntityModels[] = {
     "Block/Block.obj",       "ExplosionBlock/Dynamite.obj",     "Extra01/Extra.obj",
@@ -170,8 +195,21 @@ void Game::Draw()
 
     water.RenderPasses();
     water.DrawSurface();
+    DrawWindowScene();
+}
 
+void Game::DrawWindowScene()
+{
     glPushMatrix();
+    // Seen from above, whatever lies deeper than this under the water is hidden by
+    // the surface, which is drawn first and writes depth; the driver would still
+    // shade it (the lagoon floor, the rocks). Nearer the water line a few pixels
+    // of the shore would change. DrawScene turns the cut off again before the
+    // particle effects.
+    if (clipUnderWater && WaterHidesTheDepths()) {
+        glClipPlane(GL_CLIP_PLANE1, AboveHiddenDepth);
+        glEnable(GL_CLIP_PLANE1);
+    }
     DrawScene();
     glPopMatrix();
 }
@@ -209,6 +247,10 @@ void Game::DrawScene()
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
 
+    // The effects are never cut under the water (see DrawWindowScene): a cut quad
+    // is drawn from new corners, which can round a visible pixel of its blended
+    // colour differently. This also leaves the cut off after the window's scene.
+    glDisable(GL_CLIP_PLANE1);
     // Last, so the transparent quads are blended over everything else.
     for (ParticleSystem* system : particleSystems) {
         system->Draw();

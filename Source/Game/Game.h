@@ -43,6 +43,9 @@ class Game {
     void Draw();
     // The scene without camera or lighting; also drawn by each of the water's passes.
     void DrawScene();
+    // The scene for the window, the last step of Draw: after the water's surface,
+    // under the camera that Draw set up. Leaves clip plane 1 disabled.
+    void DrawWindowScene();
     // The fixed directional light, taken in the coordinates of the current model-view matrix.
     static void SetUpLighting();
     void ProcessMouse(MouseState state);
@@ -63,6 +66,9 @@ class Game {
     int score = 0;
     int level = 0;
     int balls = StartingBalls; // in reserve, not counting balls in play
+    // Whether the window's scene leaves out what the water hides from an eye above
+    // it. The same picture either way; off only to compare pictures and costs.
+    bool clipUnderWater = true;
 
   private:
     void StartLevel();

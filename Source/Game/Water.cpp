@@ -3,7 +3,9 @@
 #include "Game.h"
 #include "ResourcesPath.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +26,72 @@ const GLdouble BelowWater[] = {0.0, 0.0, -1.0, 0.0};
 
 constexpr GLint ReflectionUnit = 0;
 constexpr GLint RefractionUnit = 1;
+
+// What the surface samples of the two images. Water.vert pulls the grid onto this
+// box around the lagoon (world units, in the plane z = 0) and shifts each lookup
+// by its ripple, at most RippleStrength texture units along each axis; keep both
+// in step with the shader.
+constexpr double LagoonLowX = -10.6, LagoonLowY = -18.6;
+constexpr double LagoonHighX = 10.6, LagoonHighY = 12.6;
+constexpr double RippleStrength = 0.006;
+// Texels: the ripple, and one more for the linear filter's neighbour.
+constexpr double SampledMargin = RippleStrength * TargetSize + 1.0;
+
+struct PixelBox {
+    GLint x = 0;
+    GLint y = 0;
+    GLsizei width = TargetSize;
+    GLsizei height = TargetSize;
+};
+
+// The part of the images that the surface, drawn with the current matrices, can
+// sample: the screen box of the lagoon widened by the ripple's reach. The surface
+// takes each texel at its own place on the screen, so the images need nothing
+// outside it. The whole image when a corner of the lagoon lies behind the eye.
+PixelBox SampledPart()
+{
+    GLdouble modelView[16] = {};
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double lowX = TargetSize, lowY = TargetSize, highX = 0.0, highY = 0.0;
+    for (const double x : {LagoonLowX, LagoonHighX}) {
+        for (const double y : {LagoonLowY, LagoonHighY}) {
+            double eye[4] = {};
+            for (int row = 0; row < 4; ++row) {
+                eye[row] = modelView[row] * x + modelView[4 + row] * y + modelView[12 + row];
+            }
+            double clip[4] = {};
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    clip[row] += projection[4 * column + row] * eye[column];
+                }
+            }
+            if (clip[3] <= 0.0) {
+                return {};
+            }
+            const double textureX = (clip[0] / clip[3] + 1.0) * 0.5 * TargetSize;
+            const double textureY = (clip[1] / clip[3] + 1.0) * 0.5 * TargetSize;
+            lowX = std::min(lowX, textureX);
+            highX = std::max(highX, textureX);
+            lowY = std::min(lowY, textureY);
+            highY = std::max(highY, textureY);
+        }
+    }
+    const auto texel = [](double value) { return static_cast<GLint>(std::clamp(value, 0.0, 1.0 * TargetSize)); };
+    PixelBox box;
+    box.x = texel(std::floor(lowX - SampledMargin));
+    box.y = texel(std::floor(lowY - SampledMargin));
+    box.width = std::max(0, texel(std::ceil(highX + SampledMargin)) - box.x);
+    box.height = std::max(0, texel(std::ceil(highY + SampledMargin)) - box.y);
+    return box;
+}
+
+void CropTo(const PixelBox& box)
+{
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+}
 
 GLuint CreateTargetTexture()
 {
@@ -95,6 +163,7 @@ void Water::DeleteTargetStorage()
 void Water::RenderPasses()
 {
     assert(game != nullptr && "a water built without a game can draw its surface, not its passes");
+    const PixelBox sampled = SampledPart();
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_CLIP_PLANE0);
 
@@ -110,7 +179,13 @@ void Water::RenderPasses()
     // The mirror reverses the winding of every polygon.
     glCullFace(GL_FRONT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only after the clear: llvmpipe clears a whole image at once, but a cropped
+    // clear goes pixel by pixel through its fragment stage.
+    if (cropPasses) {
+        CropTo(sampled);
+    }
     game->DrawScene();
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
     glPopAttrib();
     glPopMatrix();
@@ -122,7 +197,11 @@ void Water::RenderPasses()
     glViewport(0, 0, TargetSize, TargetSize);
     glClipPlane(GL_CLIP_PLANE0, BelowWater);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cropPasses) {
+        CropTo(sampled);
+    }
     game->DrawScene();
+    glDisable(GL_SCISSOR_TEST);
     glPopAttrib();
     glPopMatrix();
 

@@ -21,8 +21,8 @@ class Water {
     Water(const Water&) = delete;
     Water& operator=(const Water&) = delete;
 
-    // Leaves the window's framebuffer bound and the matrices and viewport as found;
-    // GL_NORMALIZE is left enabled.
+    // Leaves the window's framebuffer bound, the matrices and viewport as found and
+    // the scissor test disabled; GL_NORMALIZE is left enabled.
     void RenderPasses();
     // Leaves the reflection texture bound on unit 0 and the refraction texture on unit 1.
     void DrawSurface();
@@ -36,6 +36,9 @@ class Water {
     FramebufferObject refractionTarget;
     Shader shader;
     float waveTime = 0.0f; // seconds, in [0, WaveTimePeriod] after each Update
+    // Whether the passes draw only the part of each image that the surface can
+    // sample. The same picture either way; off only to compare pictures and costs.
+    bool cropPasses = true;
 
   private:
     void DeleteTargetStorage();

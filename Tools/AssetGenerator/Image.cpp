@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +19,31 @@ uint8_t ToByte(float value)
 // Passes of the colour spread: far enough for the smallest mipmap levels that
 // still show a cut-out shape.
 constexpr int SpreadPasses = 8;
+
+// The PNG stream of the rows into the open file; false when libpng failed.
+bool WriteRows(std::FILE* file, int width, int height, bool opaque, png_bytepp rows, PngPacking packing)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    // libpng reports its failures by a long jump back to here.
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (packing == PngPacking::FastToDecode) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 0);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 } // namespace
 
@@ -115,7 +142,7 @@ void Image::SpreadColourIntoTransparent()
     }
 }
 
-void Image::WritePng(const std::string& path) const
+void Image::WritePng(const std::string& path, PngPacking packing) const
 {
     bool opaque = true;
     for (const Colour& c : pixels) {
@@ -132,15 +159,14 @@ void Image::WritePng(const std::string& path) const
             bytes.push_back(ToByte(c.a));
         }
     }
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        rows[row] = bytes.data() + static_cast<size_t>(row) * width * channels;
+    }
 
-    png_image description{};
-    description.version = PNG_IMAGE_VERSION;
-    description.width = static_cast<png_uint_32>(width);
-    description.height = static_cast<png_uint_32>(height);
-    description.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&description, path.c_str(), 0, bytes.data(), 0, nullptr)) {
-        const std::string reason = description.message;
-        png_image_free(&description);
-        throw std::runtime_error("cannot write " + path + ": " + reason);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && WriteRows(file, width, height, opaque, rows.data(), packing);
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        throw std::runtime_error("cannot write " + path);
     }
 }

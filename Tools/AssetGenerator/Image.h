@@ -18,6 +18,13 @@ struct Colour {
 Colour Mix(Colour a, Colour b, float t);
 Colour Scaled(Colour c, float s);
 
+// How a PNG file holds its pixels. The game decodes every texture at start-up,
+// and inflating and unfiltering deflated rows took most of that time, so its
+// textures are stored: unfiltered rows in uncompressed deflate blocks, a few
+// times larger and read at the speed of a copy. Pictures kept for people are
+// deflated.
+enum class PngPacking { FastToDecode, Small };
+
 class Image {
   public:
     Image(int width, int height);
@@ -45,7 +52,7 @@ class Image {
 
     // Writes an RGB PNG when every pixel is opaque, RGBA otherwise. Throws
     // std::runtime_error when the file cannot be written.
-    void WritePng(const std::string& path) const;
+    void WritePng(const std::string& path, PngPacking packing = PngPacking::FastToDecode) const;
 
   private:
     int width;

@@ -89,7 +89,7 @@ void WriteFrame(const std::string& path)
     std::vector<unsigned char> pixels(static_cast<size_t>(Width) * Height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    Image::FromBottomUpRows(Width, Height, pixels).WritePng(path);
+    Image::FromBottomUpRows(Width, Height, pixels).WritePng(path, PngPacking::Small);
 }
 
 void Render(GLFWwindow* window, const std::string& folder)

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Game speed of lagunar_qt: how many seconds of game time pass per second of
+wall time in play. The program advances its game by a fixed 0.02 s per 20 ms
+tick of its timer, so it plays at real speed (1.00) only while a tick, repaint
+included, takes at most 20 ms; a slower tick slows the game down.
+
+Each run starts lagunar_qt at its default window size in the build folder,
+launches a ball with a click and moves the paddle to and fro, and reads the
+game's clock through the probe library liblagunar_game_clock.so, preloaded into
+the program (it catches the game time the program hands to its water shader
+every frame; the program is not changed). A run measures the game time that
+passes over --seconds of play, from the first frame after the launch.
+
+Run it in the build folder (it needs lagunar_qt, Config.cfg, Resources/ and the
+probe there), with an X display (DISPLAY) and xdotool:
+
+    python3 Benchmarks/qt_game_speed.py [--runs 3] [--seconds 20]
+
+The last line is "game speed X.XX", the median of the runs.
+"""
+
+import argparse
+import mmap
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from startup_benchmark import MOUSE_INTERVAL, MOUSE_STEP, end, xdotool
+
+START_TIMEOUT = 60.0  # seconds until the first frame
+POLL_INTERVAL = 0.01  # seconds
+VIEW_POINT = (400, 250)  # window pixels inside the game view of the 800 x 600 window
+RECORD = struct.Struct("=Qdd")  # sequence (odd while written), game seconds, wall seconds
+
+
+class GameClock:
+    """The probe's record of the game's clock, mapped from its file."""
+
+    def __init__(self, path):
+        self.path = path
+        self.mapped = None
+
+    def read(self):
+        """(game seconds, wall seconds) of the latest frame, or None before the first."""
+        if self.mapped is None:
+            if not os.path.exists(self.path) or os.path.getsize(self.path) < RECORD.size:
+                return None
+            with open(self.path, "rb") as file:
+                self.mapped = mmap.mmap(file.fileno(), RECORD.size, access=mmap.ACCESS_READ)
+        while True:
+            before, game, wall = RECORD.unpack(self.mapped[:RECORD.size])
+            after = RECORD.unpack(self.mapped[:RECORD.size])[0]
+            if before == after and before % 2 == 0:
+                return None if before == 0 else (game, wall)
+
+    def close(self):
+        if self.mapped is not None:
+            self.mapped.close()
+
+
+def wait_for_frame(process, clock, after_wall=0.0):
+    """The first clock reading taken at a frame later than after_wall."""
+    deadline = time.monotonic() + START_TIMEOUT
+    while True:
+        reading = clock.read()
+        if reading is not None and reading[1] > after_wall:
+            return reading
+        if process.poll() is not None:
+            raise RuntimeError(f"lagunar_qt ended with status {process.returncode}")
+        if time.monotonic() > deadline:
+            raise RuntimeError("lagunar_qt showed no frame in time")
+        time.sleep(POLL_INTERVAL)
+
+
+def one_run(build, seconds):
+    """Game seconds per wall second over the given seconds of play."""
+    with tempfile.TemporaryDirectory(prefix="lagunar-speed-") as scratch:
+        clock = GameClock(os.path.join(scratch, "clock"))
+        env = dict(os.environ)
+        env["LD_PRELOAD"] = os.path.join(build, "liblagunar_game_clock.so")
+        env["LAGUNAR_GAME_CLOCK_FILE"] = clock.path
+        process = subprocess.Popen([os.path.join(build, "lagunar_qt")], cwd=build, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for_frame(process, clock)
+            window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
+            xdotool("mousemove", "--window", window, *VIEW_POINT)
+            xdotool("click", "--window", window, 1)
+            start = wait_for_frame(process, clock, time.clock_gettime(time.CLOCK_MONOTONIC))
+            step = MOUSE_STEP
+            while time.clock_gettime(time.CLOCK_MONOTONIC) < start[1] + seconds:
+                xdotool("mousemove_relative", "--", step, 0)
+                step = -step
+                time.sleep(MOUSE_INTERVAL)
+            stop = wait_for_frame(process, clock, start[1] + seconds)
+            return (stop[0] - start[0]) / (stop[1] - start[1])
+        finally:
+            end(process)
+            clock.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.getcwd(), help="folder with lagunar_qt, Resources/ and the probe")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=20.0, help="wall seconds of play per run")
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("game speed benchmark: set DISPLAY to an X server")
+    speeds = []
+    for run in range(args.runs):
+        speeds.append(one_run(args.build, args.seconds))
+        print(f"run {run + 1}: {speeds[-1]:.3f} game seconds per second, load average {os.getloadavg()[0]:.2f}")
+    print(f"game speed {statistics.median(speeds):.2f}")
+
+
+if __name__ == "__main__":
+    main()
