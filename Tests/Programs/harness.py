@@ -103,6 +103,8 @@ class Running:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.out.close()
+        self.err.close()
 
 
 def wait_until(condition, timeout=HANG_TIMEOUT, interval=0.1):

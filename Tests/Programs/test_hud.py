@@ -6,6 +6,7 @@ program's New Game and Pause menu items, driven by their keyboard shortcuts.
 Set LAGUNAR_SCREENS_DIR to keep a screenshot of the overlay in play and of the
 "Game over" banner there."""
 
+import difflib
 import os
 import re
 import shutil
@@ -31,8 +32,9 @@ READ_INTERVAL = 0.5
 
 # Which pixels are text, as ImageMagick -fx conditions: the overlay's white
 # status lines, its yellow banners with their white hints, the Qt bar's dark labels.
+# The banner's yellow is told from light sand and white blocks by its little blue.
 WHITE_TEXT = "r>0.9&&g>0.9&&b>0.9"
-BRIGHT_TEXT = "r>0.93&&g>0.78"
+YELLOW_TEXT = "r>0.93&&g>0.78&&b<0.45"
 DARK_TEXT = "r<0.4&&g<0.4&&b<0.4"
 
 
@@ -46,6 +48,16 @@ def read_text(path, crop, text_pixels=WHITE_TEXT):
                     f"({text_pixels})?0:1", "-resize", "200%", prepared], check=True, capture_output=True)
     result = subprocess.run(["tesseract", prepared, "-", "--psm", "6"], capture_output=True, text=True)
     return result.stdout
+
+
+def reads(text, word):
+    """Whether text holds word, allowing OCR the odd letter too many, too few or
+    wrong: a frozen scene behind a banner can make the same misreading every time."""
+    for length in (len(word) - 1, len(word), len(word) + 1):
+        for start in range(len(text) - length + 1):
+            if difflib.SequenceMatcher(None, text[start:start + length], word).ratio() >= 0.8:
+                return True
+    return False
 
 
 def same_pixels(first, second, crop):
@@ -99,7 +111,7 @@ class HudTest(ProgramTestCase):
         """The banner and its hint, in lower case letters only: OCR of text over the
         scene confuses the odd mark, but not the words."""
         shot = self.shot(window)
-        text = read_text(shot, BANNER, BRIGHT_TEXT) + read_text(shot, HINT, WHITE_TEXT)
+        text = read_text(shot, BANNER, YELLOW_TEXT) + read_text(shot, HINT, WHITE_TEXT)
         return re.sub(r"[^a-z0-9]", "", text.lower())
 
     def launch(self, game):
@@ -130,8 +142,8 @@ class HudTest(ProgramTestCase):
         self.launch(game)
         # P and N reach the game as key events, so a tap is never missed, however long a frame takes.
         xdotool("key", "p")
-        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
-        self.assertIn("presspto", self.banner(window))
+        self.assertTrue(wait_until(lambda: reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
+        self.assertTrue(reads(self.banner(window), "presspto"))
         # Nothing moves during a pause: not the ball, not the water.
         first = self.shot(window)
         time.sleep(1.0)
@@ -139,7 +151,7 @@ class HudTest(ProgramTestCase):
         self.assertTrue(same_pixels(first, second, FIELD))
 
         xdotool("key", "p")
-        self.assertTrue(wait_until(lambda: "paused" not in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        self.assertTrue(wait_until(lambda: not reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
         resumed = self.shot(window)
         self.assertTrue(wait_until(lambda: not same_pixels(resumed, self.shot(window), FIELD), HANG_TIMEOUT))
 
@@ -147,7 +159,7 @@ class HudTest(ProgramTestCase):
         game, window = self.start_game()
         self.wait_for_status(window, (0, 5, 0))
         xdotool("key", "p")
-        self.assertTrue(wait_until(lambda: "paused" in self.banner(window), HANG_TIMEOUT, READ_INTERVAL))
+        self.assertTrue(wait_until(lambda: reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
         # Escape is polled once per frame: held until the program has ended.
         self.assertTrue(hold_key_until("Escape", game.has_ended))
         self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
@@ -160,7 +172,7 @@ class HudTest(ProgramTestCase):
         deadline = time.monotonic() + 5 * HANG_TIMEOUT
         # Each ball goes straight up from the paddle and comes back down the same
         # column; once it is launched the paddle moves aside and lets it pass.
-        while time.monotonic() < deadline and "gameover" not in self.banner(window):
+        while time.monotonic() < deadline and not reads(self.banner(window), "gameover"):
             if self.status(window)[1] == 0:
                 continue
             # A ball from a launcher block may still be in play, which keeps the
@@ -173,13 +185,13 @@ class HudTest(ProgramTestCase):
                 xdotool("mousemove_relative", "--", 25 * direction, 0)
                 wait_for_new_frames(window, 1)
             direction = -direction
-        self.assertIn("pressnfor", self.banner(window))
+        self.assertTrue(reads(self.banner(window), "pressnfor"))
         self.keep(window, "hud-game-over.png")
         self.assertEqual(self.status(window)[1], 0)
 
         xdotool("key", "n")
         self.wait_for_status(window, (0, 5, 0))
-        self.assertNotIn("gameover", self.banner(window))
+        self.assertFalse(reads(self.banner(window), "gameover"))
 
     def test_show_hud_0_draws_no_overlay(self):
         game, window = self.start_game(show_hud=0)
@@ -188,7 +200,7 @@ class HudTest(ProgramTestCase):
         # score test reads both from the same places with the default setting.
         shot = self.shot(window)
         self.assertNotIn("Score", read_text(shot, STATUS))
-        self.assertNotIn("Level", read_text(shot, BANNER, BRIGHT_TEXT))
+        self.assertNotIn("Level", read_text(shot, BANNER, YELLOW_TEXT))
 
     def test_qt_menu_items_pause_and_start_a_new_game(self):
         scratch = self.scratch()
