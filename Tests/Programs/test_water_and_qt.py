@@ -8,8 +8,8 @@ import shutil
 import subprocess
 import unittest
 
-from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, wait_for_drawn_frame,
-                     wait_until, window_geometry, xdotool)
+from harness import (BALL_CREATED, GAME_STARTED, SCREENSHOT_INTERVAL, ProgramTestCase, config_text, find_window,
+                     screenshot, wait_for_drawn_frame, wait_until, window_geometry, xdotool)
 
 QT_CLASS = "lagunar_qt"  # the program sets no title; its windows carry the program's name as class
 QT_SIZE = (800, 600)
@@ -102,10 +102,17 @@ class WaterAndQtProgramTest(ProgramTestCase):
         self.keep(shot, "waterqt-lagunar_qt.png")
         self.assert_water_shows_the_scene(shot, (80, 410, 640, 120))
 
-        bar = pixels(shot, 0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0], QT_BAR_HEIGHT)
-        background = sum(1 for p in bar if p == QT_BACKGROUND)
+        # The toolkit paints the bar on its own schedule, which on a busy machine may
+        # come after the view's first frames.
+        def painted_bar():
+            screenshot(window, shot)
+            bar = pixels(shot, 0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0], QT_BAR_HEIGHT)
+            background = sum(1 for p in bar if p == QT_BACKGROUND)
+            return bar if background > len(bar) // 2 else None
+
+        bar = wait_until(painted_bar, interval=SCREENSHOT_INTERVAL)
+        self.assertTrue(bar, "the bar's plain background")
         text = sum(1 for p in bar if max(p) < 100)
-        self.assertGreater(background, len(bar) // 2, "the bar's plain background")
         self.assertGreater(text, 50, "the labels' and the button's text")
 
         xdotool("windowfocus", "--sync", window)
