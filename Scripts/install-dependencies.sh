@@ -13,12 +13,16 @@ packages=(
   libpng-dev zlib1g-dev
   # the on-screen display's font, rasterised into a glyph atlas at build time
   fonts-dejavu-core libfreetype-dev
+  # sound: OpenAL Soft plays, libsndfile writes (asset generator) and reads the effects
+  libopenal-dev libopenal1 libsndfile1-dev
   # Qt program
   qtbase5-dev libqt5opengl5-dev qtbase5-dev-tools
   # tests: a real X server with Mesa's software OpenGL, real input events
   xvfb xauth libgl1-mesa-dri mesa-utils x11-utils x11-apps xdotool imagemagick python3
   # reading the on-screen display back from screenshots
   tesseract-ocr
+  # measuring what the game played, recorded by OpenAL Soft's wave backend
+  sox
   libgtest-dev libgmock-dev googletest
   # benchmarks and the reliability suite
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind
