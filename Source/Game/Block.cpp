@@ -112,6 +112,9 @@ void NormalBlock::Hit()
     if (hitPoints == 0) {
         entities->Kill(this);
         game->AddScore(BrokenBlockPoints);
+        game->Announce(GameEventKind::BlockBroken, EffectPoint());
+    } else if (hitPoints > 0) {
+        game->Announce(GameEventKind::BlockHit, EffectPoint());
     }
 }
 
@@ -125,6 +128,9 @@ void ExplosionBlock::Hit()
     // the manager still queues it for release once, and a chain never reaches it
     // again, because blasts skip the dead.
     entities->Kill(this);
+    const Vector3 centre = EffectPoint();
+    // Before the hits below, so a chain is told in the order it goes off.
+    game->Announce(GameEventKind::Explosion, centre);
     // A copy: the hits below may launch entities into the list.
     for (Entity* entity : entities->FindWithin(x, y, z, blastRadius)) {
         // Skips this block and everything an earlier link of the chain has finished.
@@ -132,7 +138,6 @@ void ExplosionBlock::Hit()
             entity->Hit();
         }
     }
-    const Vector3 centre = EffectPoint();
     game->particleSystems.push_back(new SmokeParticle(centre));
     game->particleSystems.push_back(new FireParticle(centre, 1.0f, 1.0f, 0.0f, BigFlameSize));
     game->particleSystems.push_back(new FireParticle(centre, 1.0f, 0.0f, 0.0f, SmallFlameSize));
@@ -161,6 +166,7 @@ void LauncherBlock::Hit()
     payload->SetPosition(launchPoint.x, launchPoint.y, launchPoint.z);
     Entity* launched = payload;
     payload = nullptr;
+    game->Announce(GameEventKind::Launch, launchPoint);
     // From here the manager owns it, or has deleted it when the launch point was taken.
     entities->Add(launched, true);
 }

@@ -1,6 +1,7 @@
 #include "EntityManager.h"
 
 #include "Entity.h"
+#include "Game.h"
 #include "Geometry.h"
 
 #include <algorithm>
@@ -65,6 +66,10 @@ void EntityManager::Move(MoveableEntity& mover, float dt)
             mover.vx = -mover.vx;
         } else if (axis.y != 0.0f) {
             mover.vy = -mover.vy;
+        }
+        // Told before the obstacle reacts, so a bounce is heard before the block breaks.
+        if (mover.game != nullptr) {
+            mover.game->AnnounceContact(mover, *obstacle);
         }
         obstacle->OnCollision(mover);
         return;

@@ -4,6 +4,7 @@
 #include "Block.h"
 #include "ConfigFile.h"
 #include "Extra.h"
+#include "Paddle.h"
 #include "Geometry.h"
 #include "ParticleSystem.h"
 #include "ResourcesManager.h"
@@ -19,6 +20,9 @@ constexpr int BallsPerClearedLevel = 2;
 constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
 constexpr float FreeCameraShift = -6.0f; // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
+
+// Where events of the whole game (a level, the game's end) take place.
+constexpr Vector3 FieldCentre{0.0f, 6.0f, 0.0f}; // world units
 
 const GLfloat LightAmbient[] = {0.125f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f};
 const GLfloat LightDiffuse[] = {1.0f, 240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
@@ -135,7 +139,7 @@ void Game::StartLevel()
 {
     entities.Clear();
     entities.AddAll(levelManager.BuildLevel(level));
-    moments.Announce(Moment::LevelStarted);
+    Announce(GameEventKind::LevelStarted, FieldCentre);
 }
 
 void Game::Update(float dt)
@@ -143,6 +147,7 @@ void Game::Update(float dt)
     if (paused) {
         return;
     }
+    events.ForgetUnread();
     moments.Advance(dt);
     for (auto system = particleSystems.begin(); system != particleSystems.end();) {
         (*system)->Update(dt);
@@ -156,16 +161,23 @@ void Game::Update(float dt)
     water.Update(dt);
     entities.Update(dt);
     // Only the loose zone kills balls, and what this update killed is still queued.
-    const bool ballLost = std::any_of(entities.removalQueue.begin(), entities.removalQueue.end(), IsBall);
+    bool ballLost = false;
+    for (const Entity* entity : entities.removalQueue) {
+        if (IsBall(entity)) {
+            ballLost = true;
+            Announce(GameEventKind::BallLost, {entity->x, entity->y, entity->z});
+        }
+    }
     // Killed entities stay listed until the next update, so a level counts as
     // cleared (and a last ball as lost) one update after the kill.
     if (IsLevelCleared()) {
+        Announce(GameEventKind::LevelCleared, FieldCentre);
         level += 1;
         balls += BallsPerClearedLevel;
         StartLevel();
-    } else if (ballLost && (balls > 0 || entities.Any(IsBallInPlay))) {
-        // The last ball needs no news of its own: the game is over.
-        moments.Announce(Moment::BallLost);
+    } else if (ballLost && balls == 0 && !entities.Any(IsBallInPlay)) {
+        // Told now, with the last splash; the game counts as over from the next update.
+        Announce(GameEventKind::GameLost, FieldCentre);
     }
     if (balls == 0 && !entities.Any(IsBall)) {
         gameOver = true;
@@ -284,4 +296,34 @@ bool Game::IsLevelCleared() const
 Moment Game::CurrentMoment() const
 {
     return moments.Current();
+}
+
+void Game::Announce(GameEventKind kind, Vector3 place)
+{
+    events.Announce(kind, place);
+    moments.Hear(events.Pending().back());
+}
+
+void Game::AnnounceContact(const Entity& mover, const Entity& obstacle)
+{
+    if (!IsBall(&mover) || dynamic_cast<const LooseZone*>(&obstacle) != nullptr) {
+        return;
+    }
+    GameEventKind kind = GameEventKind::BallHitWall;
+    if (dynamic_cast<const Paddle*>(&obstacle) != nullptr) {
+        kind = GameEventKind::BallHitPaddle;
+    } else if (dynamic_cast<const Block*>(&obstacle) != nullptr) {
+        kind = GameEventKind::BallHitBlock;
+    }
+    Announce(kind, {mover.x, mover.y, mover.z});
+}
+
+void Game::TakeEvents(std::vector<GameEvent>& taken)
+{
+    events.TakeAll(taken);
+}
+
+const std::vector<GameEvent>& Game::PendingEvents() const
+{
+    return events.Pending();
 }

@@ -7,6 +7,7 @@
 // must also be destroyed while that context exists.
 
 #include "EntityManager.h"
+#include "GameEvents.h"
 #include "GameMoments.h"
 #include "LevelManager.h"
 #include "MouseState.h"
@@ -57,6 +58,16 @@ class Game {
     bool IsLevelCleared() const;
     // What just happened that the player should be told of, while it is news.
     Moment CurrentMoment() const;
+    // Records an event of play for the readers of the stream, the moments among them.
+    void Announce(GameEventKind kind, Vector3 place);
+    // A ball ran into obstacle: announced as the bounce off a wall, the paddle or a
+    // block; anything else that moves, or a loose zone, makes no sound of its own.
+    void AnnounceContact(const Entity& mover, const Entity& obstacle);
+    // Hands the events announced since the last call to the reader, oldest first.
+    // A front end takes them after each update; untaken ones are dropped when they
+    // pile up.
+    void TakeEvents(std::vector<GameEvent>& taken);
+    const std::vector<GameEvent>& PendingEvents() const;
 
     // Taken modulo 3: 0 above the paddle, 1 behind the field, 2 the front end's own view.
     int cameraMode = 0;
@@ -77,6 +88,7 @@ class Game {
     bool gameOver = true;
     int startLevel = 0; // from "Config.cfg"
     bool paused = false;
+    GameEventQueue events;
     MomentClock moments;
     LevelManager levelManager;
     StaticModel skySphere;

@@ -1,5 +1,7 @@
 #include "GameMoments.h"
 
+#include "GameEvents.h"
+
 namespace {
 
 constexpr float LevelStartedNews = 2.0f; // seconds
@@ -19,6 +21,23 @@ float NewsDuration(Moment moment)
 }
 
 } // namespace
+
+void MomentClock::Hear(const GameEvent& event)
+{
+    switch (event.kind) {
+    case GameEventKind::LevelStarted:
+        Announce(Moment::LevelStarted);
+        break;
+    case GameEventKind::BallLost:
+        Announce(Moment::BallLost);
+        break;
+    case GameEventKind::GameLost:
+        Forget();
+        break;
+    default:
+        break;
+    }
+}
 
 void MomentClock::Announce(Moment moment)
 {

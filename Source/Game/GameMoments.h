@@ -1,13 +1,18 @@
 #pragma once
 // The moments of play that the player is told of for a short while after they
-// happen: a level has started, a ball was lost. The `Game` announces them as its
-// rules see them; a front end asks which one is news now. A newer moment replaces
-// an older one. The clock runs on game time, so it stands still during a pause.
+// happen: a level has started, a ball was lost. The clock hears every event of
+// play and keeps those that are news; a front end asks which one is news now. A
+// newer moment replaces an older one, and a lost game ends all news, since the
+// game's end is told for as long as it lasts. The clock runs on game time, so it
+// stands still during a pause.
+
+struct GameEvent;
 
 enum class Moment { None, LevelStarted, BallLost };
 
 class MomentClock {
 public:
+    void Hear(const GameEvent& event);
     void Announce(Moment moment);
     void Advance(float dt);
     void Forget();

@@ -49,6 +49,7 @@ void Paddle::OnCollision(Entity& mover)
     if (Extra* extra = dynamic_cast<Extra*>(&mover)) {
         entities->Kill(extra);
         game->AddScore(ExtraPoints);
+        game->Announce(GameEventKind::ExtraCaught, {extra->x, extra->y, extra->z});
     }
 }
 
