@@ -43,7 +43,8 @@ std::string DetailOf(const Exception& exception)
 
 TEST_F(ConfigFileTest, ReadsValuesDespiteBlanksCrLfAndComments)
 {
-    const ConfigFile config(Write("# window\r\n  XRes  =  800  \r\n\r\n#XRes=1\nYRes=6 00\nFullscreen=1\nLevel=2\nLevel=3"));
+    const ConfigFile config(
+        Write("# window\r\n  XRes  =  800  \r\n\r\n#XRes=1\nYRes=6 00\nFullscreen=1\nLevel=2\nLevel=3"));
     EXPECT_EQ(config.GetValue<int>("XRes"), 800);
     EXPECT_EQ(config.GetValue<int>("YRes"), 600);
     EXPECT_TRUE(config.GetValue<bool>("Fullscreen"));
@@ -121,4 +122,24 @@ TEST_F(ConfigFileTest, FallbackStandsInOnlyForAMissingKey)
     EXPECT_FALSE(config.GetValue<bool>("ShowHud", true));
     EXPECT_TRUE(config.GetValue<bool>("Missing", true));
     EXPECT_THROW(config.GetValue<bool>("Broken", true), boost::bad_lexical_cast) << "a bad value is not a missing one";
+}
+
+TEST_F(ConfigFileTest, RangedValuesAreCheckedAndAMissingOptionalFileGivesTheDefaults)
+{
+    const ConfigFile config(Write("Low = 0\nHigh = 100\nUnder = -1\nOver = 101\n"));
+    EXPECT_EQ(config.GetValueInRange("Low", 70, 0, 100), 0);
+    EXPECT_EQ(config.GetValueInRange("High", 70, 0, 100), 100);
+    EXPECT_EQ(config.GetValueInRange("Missing", 70, 0, 100), 70);
+    for (const char* key : {"Under", "Over"}) {
+        try {
+            config.GetValueInRange(key, 70, 0, 100);
+            ADD_FAILURE() << key << " was accepted";
+        } catch (const Exception& exception) {
+            EXPECT_EQ(MessageOf(exception), "Value out of range");
+            EXPECT_NE(DetailOf(exception).find(key), std::string::npos) << DetailOf(exception);
+        }
+    }
+
+    EXPECT_EQ(ConfigFile::IfPresent(Write("Sound = 0\n")).GetValue<int>("Sound", 1), 0);
+    EXPECT_EQ(ConfigFile::IfPresent((folder / "none.cfg").string()).GetValue<int>("Sound", 1), 1);
 }

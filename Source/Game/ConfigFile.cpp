@@ -2,6 +2,8 @@
 
 #include <boost/algorithm/string.hpp>
 
+#include <boost/filesystem.hpp>
+
 #include <fstream>
 #include <vector>
 
@@ -9,8 +11,8 @@ ConfigFile::ConfigFile(std::string fileName)
 {
     std::ifstream file(fileName);
     if (!file) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ConfigFileNotFound)
-                                          << ErrorFile(ex_file_class(fileName)));
+        BOOST_THROW_EXCEPTION(Exception()
+                              << ErrorMessage(Messages::ConfigFileNotFound) << ErrorFile(ex_file_class(fileName)));
     }
 
     std::string line;
@@ -30,4 +32,23 @@ ConfigFile::ConfigFile(std::string fileName)
         }
         values[tokens[0]] = tokens[1];
     }
+}
+
+ConfigFile ConfigFile::IfPresent(const std::string& fileName)
+{
+    if (!boost::filesystem::exists(fileName)) {
+        return ConfigFile();
+    }
+    return ConfigFile(fileName);
+}
+
+int ConfigFile::GetValueInRange(std::string key, int fallback, int min, int max) const
+{
+    const int value = GetValue<int>(key, fallback);
+    if (value < min || value > max) {
+        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ValueOutOfRange)
+                                          << ErrorDetail(key + " = " + std::to_string(value) + ", allowed " +
+                                                         std::to_string(min) + " to " + std::to_string(max)));
+    }
+    return value;
 }

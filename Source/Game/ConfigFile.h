@@ -13,19 +13,25 @@
 class ConfigFile {
 public:
     explicit ConfigFile(std::string fileName);
+    // The file's settings when it exists, else none, so every look-up with a
+    // fallback gives its default: for a program to which the file is optional.
+    static ConfigFile IfPresent(const std::string& fileName);
 
-    template <typename T>
-    T GetValue(std::string key) const;
+    template <typename T> T GetValue(std::string key) const;
     // As above, but a missing key gives fallback: settings added later keep older files working.
-    template <typename T>
-    T GetValue(std::string key, T fallback) const;
+    template <typename T> T GetValue(std::string key, T fallback) const;
+
+    // A whole number from min to max, or fallback when the key is missing; a value
+    // outside the range is reported like a value that is not a number.
+    int GetValueInRange(std::string key, int fallback, int min, int max) const;
 
 private:
+    ConfigFile() = default;
+
     std::map<std::string, std::string> values;
 };
 
-template <typename T>
-T ConfigFile::GetValue(std::string key) const
+template <typename T> T ConfigFile::GetValue(std::string key) const
 {
     const auto entry = values.find(key);
     if (entry == values.end()) {
@@ -34,8 +40,7 @@ T ConfigFile::GetValue(std::string key) const
     return boost::lexical_cast<T>(entry->second);
 }
 
-template <typename T>
-T ConfigFile::GetValue(std::string key, T fallback) const
+template <typename T> T ConfigFile::GetValue(std::string key, T fallback) const
 {
     if (values.find(key) == values.end()) {
         return fallback;

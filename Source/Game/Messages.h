@@ -27,4 +27,6 @@ inline constexpr const char* MaterialLibNotFound = "MaterialLib not found";
 inline constexpr const char* WindowNotOpened = "Window couldn't be opened";
 // Not part of the original catalogue either: the on-screen display's font came later.
 inline constexpr const char* FontMetricsNotLoaded = "Font metrics couldn't be loaded";
+// Settings added later check their range: a number outside it is as wrong as no number.
+inline constexpr const char* ValueOutOfRange = "Value out of range";
 } // namespace Messages
