@@ -1,4 +1,5 @@
 #include "ConfigFile.h"
+#include "PlayerSettings.h"
 
 #include <boost/exception/get_error_info.hpp>
 #include <boost/filesystem.hpp>
@@ -142,4 +143,30 @@ TEST_F(ConfigFileTest, RangedValuesAreCheckedAndAMissingOptionalFileGivesTheDefa
 
     EXPECT_EQ(ConfigFile::IfPresent(Write("Sound = 0\n")).GetValue<int>("Sound", 1), 0);
     EXPECT_EQ(ConfigFile::IfPresent((folder / "none.cfg").string()).GetValue<int>("Sound", 1), 1);
+}
+
+TEST_F(ConfigFileTest, PlayerSettingsTakeTheirDefaultsAndRejectWhatNoProgramCanDo)
+{
+    const PlayerSettings defaults = ReadPlayerSettings(ConfigFile(Write("XRes = 1024\n")));
+    EXPECT_TRUE(defaults.showHud && defaults.sound && defaults.highScores);
+    EXPECT_EQ(defaults.soundVolume, 70);
+    EXPECT_EQ(defaults.waterImageSize, 512);
+    EXPECT_EQ(defaults.renderScale, 100);
+
+    const PlayerSettings chosen = ReadPlayerSettings(ConfigFile(
+        Write("ShowHud = 0\nSound = 0\nSoundVolume = 0\nHighScores = 0\nWaterImageSize = 128\nRenderScale = 25\n")));
+    EXPECT_FALSE(chosen.showHud || chosen.sound || chosen.highScores);
+    EXPECT_EQ(chosen.soundVolume, 0);
+    EXPECT_EQ(chosen.waterImageSize, 128);
+    EXPECT_EQ(chosen.renderScale, 25);
+
+    for (const char* line : {"SoundVolume = 101", "WaterImageSize = 300", "WaterImageSize = 1024",
+                             "WaterImageSize = 64", "RenderScale = 24", "RenderScale = 101"}) {
+        try {
+            ReadPlayerSettings(ConfigFile(Write(std::string(line) + "\n")));
+            ADD_FAILURE() << line << " was accepted";
+        } catch (const Exception& exception) {
+            EXPECT_EQ(MessageOf(exception), "Value out of range") << line;
+        }
+    }
 }
