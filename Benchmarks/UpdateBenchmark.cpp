@@ -4,7 +4,7 @@
 // and collision tests. The Game needs an OpenGL context (balls and models make
 // OpenGL objects), which a hidden window provides. Each benchmark iteration plays
 // ten seconds of game time on a freshly built level; the "per tick" counter is the
-// figure to read.
+// figure to read. A median tick slower than the goal below is reported as an error.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_update_benchmark --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -15,8 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,9 @@ constexpr float Tick = 0.02f; // seconds, the Qt program's fixed step
 constexpr int TicksPerIteration = 500;
 // Balls are sent back up the field this often, before any reaches the loose zone.
 constexpr int TicksPerTopUp = 10;
+// A thousandth of the game time a tick stands for: the update never shows in a
+// frame's time, even on a slow machine with the software renderer.
+constexpr double GoalMicrosecondsPerTick = 20.0;
 
 // The level whose layout lists the most entities; the game is left on it.
 int BusiestLevel(Game& game)
@@ -63,6 +70,9 @@ void GameUpdate(benchmark::State& state)
 {
     Scene& scene = SharedScene();
     std::size_t entities = 0;
+    // Each tick on its own, for a median that the odd preemption by other work does not move.
+    std::vector<double> tickMicros;
+    tickMicros.reserve(static_cast<std::size_t>(state.max_iterations) * TicksPerIteration);
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -72,12 +82,22 @@ void GameUpdate(benchmark::State& state)
         entities = scene.game.entities.list.size();
         state.ResumeTiming();
         for (int tick = 1; tick <= TicksPerIteration; ++tick) {
+            const auto start = std::chrono::steady_clock::now();
             scene.game.Update(Tick);
+            tickMicros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             if (tick % TicksPerTopUp == 0) {
                 // Moves balls and replaces finished effects: no OpenGL work, a few microseconds.
                 scene.play.TopUp();
             }
         }
+    }
+    const auto middle = tickMicros.begin() + static_cast<std::ptrdiff_t>(tickMicros.size() / 2);
+    std::nth_element(tickMicros.begin(), middle, tickMicros.end());
+    if (*middle > GoalMicrosecondsPerTick) {
+        std::ostringstream missed;
+        missed << "median tick " << *middle << " microseconds, over the goal of " << GoalMicrosecondsPerTick;
+        state.SkipWithError(missed.str().c_str());
     }
     state.counters["level"] = scene.level;
     state.counters["entities"] = static_cast<double>(entities);

@@ -20,6 +20,17 @@ std::string ReportOf(void (*thrower)())
     return {};
 }
 
+// The rest of the report's line that starts with prefix, or "" when none does.
+std::string LineAfter(const std::string& report, const std::string& prefix)
+{
+    const size_t start = report.find(prefix);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const size_t from = start + prefix.size();
+    return report.substr(from, report.find('\n', from) - from);
+}
+
 void ThrowMessageOnly()
 {
     BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ValueNotFound));
@@ -44,8 +55,7 @@ TEST(ExceptionTest, MessageOnlyReportNamesLocationFunctionTypeWhatAndOneTag)
     EXPECT_NE(report.find("ExceptionTest.cpp("), std::string::npos) << report;
     EXPECT_NE(report.find("): Throw in function "), std::string::npos) << report;
     EXPECT_NE(report.find("ThrowMessageOnly"), std::string::npos) << report;
-    EXPECT_NE(report.find("Dynamic exception type: "), std::string::npos) << report;
-    EXPECT_NE(report.find("Exception"), std::string::npos) << report;
+    EXPECT_EQ(LineAfter(report, "Dynamic exception type: "), "boost::wrapexcept<Exception>") << report;
     EXPECT_NE(report.find("std::exception::what: "), std::string::npos) << report;
     EXPECT_NE(report.find("[tag_error_message*] = Value not found\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("tag_error_detail"), std::string::npos) << report;

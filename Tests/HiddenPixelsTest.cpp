@@ -102,6 +102,8 @@ const struct Camera {
 
 TEST_F(HiddenPixelsTest, FrameIsTheSameToThePixelWithFewerPixelsShaded)
 {
+    // The pinned software driver counts them; a driver that cannot must not pass unnoticed.
+    ASSERT_TRUE(GLEW_ARB_pipeline_statistics_query) << "the driver counts no shaded pixels";
     for (const Camera& camera : Cameras) {
         game.cameraMode = camera.mode;
         glPolygonMode(GL_FRONT_AND_BACK, camera.polygonMode);
@@ -114,7 +116,7 @@ TEST_F(HiddenPixelsTest, FrameIsTheSameToThePixelWithFewerPixelsShaded)
 
         EXPECT_EQ(DifferingPixels(everything, seen), 0) << camera.name;
         // Outlines shade a few pixels along each line, wherever they are cut.
-        if (GLEW_ARB_pipeline_statistics_query && camera.polygonMode == GL_FILL) {
+        if (camera.polygonMode == GL_FILL) {
             EXPECT_LT(shadedWith, shadedWithout) << camera.name;
         }
     }

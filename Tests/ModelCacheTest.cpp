@@ -130,7 +130,7 @@ TEST_F(ModelCacheTest, MaterialsNamingOneTextureComeBackSharingIt)
     StaticModel parsed;
     LoadQuietly(parsed);
     StaticModel cached;
-    LoadQuietly(cached);
+    EXPECT_EQ(LoadQuietly(cached), "Loading Model/m.obj.bin\n");
     ASSERT_EQ(cached.subMeshes.size(), 3u);
     EXPECT_NE(cached.subMeshes[0].material.texture, 0u);
     EXPECT_EQ(cached.subMeshes[0].material.texture, cached.subMeshes[1].material.texture);

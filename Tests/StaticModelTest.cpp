@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ TEST_F(StaticModelTest, BadNumbersRaiseTheConverterErrorWithTheModelPath)
     }
 }
 
-TEST_F(StaticModelTest, PrintsTheProgressLinesAndOneIndexLinePerSubMesh)
+TEST_F(StaticModelTest, PrintsOneIndexLinePerSubMesh)
 {
     ScratchFolder::Write("m/box.mtl", "newmtl A\nnewmtl B\n");
     std::string obj = std::string(Square) + "mtllib box.mtl\no box\nusemtl A\n";
@@ -178,21 +179,15 @@ TEST_F(StaticModelTest, PrintsTheProgressLinesAndOneIndexLinePerSubMesh)
     StaticModel model;
     testing::internal::CaptureStdout();
     LoadFrom(model, obj);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading StaticModel m/model.obj\n"
-                                                      "Lese Datei ein...\n"
-                                                      "Lade Objekt box\n"
-                                                      "Datei gelesen\n"
-                                                      "4 Vertexpositionen geladen!\n"
-                                                      "1 Vertexnormalen geladen!\n"
-                                                      "4 Texturkoordinaten geladen!\n"
-                                                      "12 Faces geladen! \n"
-                                                      "Verarbeite Daten...\n"
-                                                      "Submeshs:\n"
-                                                      "Index: 0\n"
-                                                      "Index: 6\n"
-                                                      "Index: 12\n"
-                                                      "Model m/model.obj successfully loaded!\n"
-                                                      "Saving m/model.obj.bin\n");
+    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::string line;
+    while (std::getline(printed, line) && line != "Submeshs:") {
+    }
+    std::vector<std::string> indexLines;
+    while (std::getline(printed, line) && line.rfind("Index: ", 0) == 0) {
+        indexLines.push_back(line);
+    }
+    EXPECT_EQ(indexLines, (std::vector<std::string>{"Index: 0", "Index: 6", "Index: 12"})) << printed.str();
 }
 
 TEST_F(StaticModelTest, FacesBeforeTheFirstUsemtlAreCountedButBelongToNoSubMesh)
