@@ -189,8 +189,14 @@ class InstalledGameTest(ProgramTestCase):
                 with open(stale, "w") as cache:
                     cache.write("from an earlier version of the model")
                 if installed_changed:
-                    # What an upgrade does to the installed files' change time.
-                    os.utime(os.path.join(DATA, "Resources", "Paddle", "Paddle.obj"))
+                    # What an upgrade does to the installed files' change time. The
+                    # package test may run as a user with password-less sudo, who
+                    # cannot touch the files root installed.
+                    installed = os.path.join(DATA, "Resources", "Paddle", "Paddle.obj")
+                    if os.access(installed, os.W_OK):
+                        os.utime(installed)
+                    else:
+                        subprocess.run(["sudo", "-n", "touch", installed], check=True)
                 self.launch("lagunar")
                 self.assertEqual(os.path.exists(stale), not installed_changed)
 

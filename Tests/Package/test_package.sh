@@ -5,7 +5,8 @@
 # display (test_installed.py), runs lintian, removes the package and checks that
 # nothing of it is left under /usr.
 #
-# Installing needs root or password-less sudo; without either the test is skipped.
+# Installing needs root or password-less sudo; without either the test is skipped,
+# except under CI (the CI variable set), where a skip would drop the test unseen.
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 build=$(readlink -f "${1:-build}")
@@ -16,6 +17,10 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo -n)
   else
     echo "package test skipped: installing a package needs root or password-less sudo, and this user has neither"
+    if [ -n "${CI:-}" ]; then
+      echo "package test FAILED: under CI the package test must run" >&2
+      exit 1
+    fi
     exit 0
   fi
 fi

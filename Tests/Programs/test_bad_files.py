@@ -356,6 +356,9 @@ class BadFilesTest(ProgramTestCase):
         # Tests run as root, which writes anywhere; so the game runs as an
         # unprivileged user, in a folder that only root can write.
         if os.getuid() != 0:
+            # Under CI a skip would let a change in how the tests are run drop this test unseen.
+            if os.environ.get("CI"):
+                self.fail("needs root to run the game as another user; under CI the tests run as root")
             self.skipTest("needs root to run the game as another user")
         cwd = self.copy_of_baseline()
         authority = tempfile.NamedTemporaryFile(prefix="lagunar-xauthority-")
