@@ -1,10 +1,12 @@
 #include "GLView.h"
 
+#include "Ball.h"
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
+#include "ResourcesManager.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -46,6 +48,10 @@ GLView::~GLView()
 {
     makeCurrent();
     game.reset();
+    // The resource cache and the balls' shared sky outlive the view, but their
+    // textures go with its context: a view made later must load them afresh.
+    resourcesManager.Clear();
+    Ball::environmentCubeMap = 0;
 }
 
 Game* GLView::GetGame() const

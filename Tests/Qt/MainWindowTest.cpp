@@ -5,6 +5,7 @@
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
+#include "Ball.h"
 #include "Entity.h"
 #include "GLView.h"
 #include "Game.h"
@@ -61,6 +62,18 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseBut
     QApplication::sendEvent(widget, &event);
 }
 
+// Whether the balls' sky is a filled cube map of the view's own context: a name
+// kept from a window closed before names nothing there, or something else.
+bool SkyIsTheViewsOwn(GLView& view)
+{
+    view.makeCurrent();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, Ball::environmentCubeMap);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return glGetError() == GL_NO_ERROR && width > 0;
+}
+
 Paddle* FindPaddle(Game& game)
 {
     for (Entity* entity : game.entities.list) {
@@ -87,6 +100,11 @@ class MainWindowTest : public QObject {
         window->show();
         GLView* view = window->GetView();
         if (!QTest::qWaitForWindowExposed(window.get()) || !QTest::qWaitFor([view] { return view->GetGame(); })) {
+            return nullptr;
+        }
+        // Every slot's window is the process's next one, after those closed before.
+        if (!SkyIsTheViewsOwn(*view)) {
+            qWarning("the balls' sky is not a texture of this window's view");
             return nullptr;
         }
         // There is no window manager on the test display to activate it, and
@@ -222,13 +240,17 @@ class MainWindowTest : public QObject {
         QCOMPARE(QCursor::pos(), view->mapToGlobal(home));
         const float start = paddle->x;
 
-        // A real pointer movement of one world unit to the right, which the view
+        // A real pointer movement of one world unit to the left, which the view
         // answers by warping the pointer back home: a second real movement.
-        QCursor::setPos(view->mapToGlobal(home + QPoint(PixelsPerWorldUnit, 0)));
-        QTRY_VERIFY(paddle->x > start);
-        QTest::qWait(300);
-        QCOMPARE(QCursor::pos(), view->mapToGlobal(home));
-        QVERIFY2(qAbs(paddle->x - (start + 1.0f)) < 1e-4f, qPrintable(QString::number(paddle->x - start)));
+        QCursor::setPos(view->mapToGlobal(home - QPoint(PixelsPerWorldUnit, 0)));
+        QTRY_VERIFY(paddle->x < start);
+        QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(home));
+        // Then two units further: X delivers events in order, so once they show, the
+        // jump back has been handled too; taken as input it would have undone the first unit.
+        QCursor::setPos(view->mapToGlobal(home - QPoint(2 * PixelsPerWorldUnit, 0)));
+        QTRY_VERIFY2(paddle->x < start - 2.5f, qPrintable(QString::number(paddle->x - start)));
+        QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(home));
+        QVERIFY2(qAbs(paddle->x - (start - 3.0f)) < 1e-4f, qPrintable(QString::number(paddle->x - start)));
     }
 
     void LeftClickLaunchesABallFromTheReserve()
