@@ -14,9 +14,9 @@ import subprocess
 import time
 import unittest
 
-from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
-                     hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
-                     wait_until, xdotool)
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, SCREENSHOT_INTERVAL, ProgramTestCase, config_text,
+                     find_window, hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame,
+                     wait_for_new_frames, wait_until, xdotool)
 from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, find_top_level
 
 WIDTH, HEIGHT = 800, 600
@@ -122,8 +122,23 @@ class HudTest(ProgramTestCase):
     def wait_for_status(self, window, expected):
         self.assertTrue(wait_until(lambda: self.status(window) == expected, HANG_TIMEOUT, READ_INTERVAL))
 
+    def frames_span(self, window):
+        """Seconds the window takes to show a few new frames: a running game changes
+        within that time, however busy the machine."""
+        began = time.monotonic()
+        self.assertTrue(wait_for_new_frames(window, 3))
+        return time.monotonic() - began
+
+    def still(self, window, crop, seconds):
+        """Whether crop of the window shows the same pixels seconds apart."""
+        first = self.shot(window)
+        time.sleep(seconds)
+        return same_pixels(first, self.shot(window), crop)
+
     def test_score_shows_after_blocks_break(self):
         game, window = self.start_game()
+        # The level's banner, where the ShowHud = 0 test looks for it.
+        self.assertTrue(reads(read_text(os.path.join(self.shots, "first.png"), BANNER, YELLOW_TEXT), "Level"))
         self.wait_for_status(window, (0, 5, 0))
         self.launch(game)
         # The ball breaks the blocks above the paddle, a point each.
@@ -140,15 +155,13 @@ class HudTest(ProgramTestCase):
         game, window = self.start_game()
         self.wait_for_status(window, (0, 5, 0))
         self.launch(game)
+        span = self.frames_span(window)
         # P and N reach the game as key events, so a tap is never missed, however long a frame takes.
         xdotool("key", "p")
         self.assertTrue(wait_until(lambda: reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
         self.assertTrue(reads(self.banner(window), "presspto"))
         # Nothing moves during a pause: not the ball, not the water.
-        first = self.shot(window)
-        time.sleep(1.0)
-        second = self.shot(window)
-        self.assertTrue(same_pixels(first, second, FIELD))
+        self.assertTrue(self.still(window, FIELD, span))
 
         xdotool("key", "p")
         self.assertTrue(wait_until(lambda: not reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
@@ -196,11 +209,11 @@ class HudTest(ProgramTestCase):
     def test_show_hud_0_draws_no_overlay(self):
         game, window = self.start_game(show_hud=0)
         self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
-        # The level's banner would show at once; the status lines always. The
-        # score test reads both from the same places with the default setting.
-        shot = self.shot(window)
-        self.assertNotIn("Score", read_text(shot, STATUS))
-        self.assertNotIn("Level", read_text(shot, BANNER, YELLOW_TEXT))
+        # The level's banner would show in the first frame; the status lines always.
+        # The score test reads both from the same places with the default setting.
+        first = os.path.join(self.shots, "first.png")
+        self.assertFalse(reads(read_text(first, STATUS), "Score"))
+        self.assertFalse(reads(read_text(first, BANNER, YELLOW_TEXT), "Level"))
 
     def test_qt_menu_items_pause_and_start_a_new_game(self):
         scratch = self.scratch()
@@ -224,11 +237,13 @@ class HudTest(ProgramTestCase):
         self.assertTrue(bar_shows("Balls: 4"))
 
         xdotool("windowfocus", "--sync", window)
+        span = self.frames_span(window)
         # Taps, not held keys: a held key repeats, and each repeat would toggle Pause again.
         xdotool("key", "p")
-        # Game > Pause is checked: the view stands still while the timer goes on.
-        frozen = wait_until(lambda: self._still(window, view), HANG_TIMEOUT)
-        self.assertTrue(frozen, "the view kept changing")
+        # Game > Pause is checked: the view stands still while the timer goes on. Once
+        # it first looks still, it must stay so for as long as a few frames took before.
+        self.assertTrue(wait_until(lambda: self.still(window, view, SCREENSHOT_INTERVAL), HANG_TIMEOUT))
+        self.assertTrue(self.still(window, view, span), "the view kept changing")
         xdotool("key", "p")
         moving = self.shot(window)
         self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), HANG_TIMEOUT))
@@ -236,11 +251,6 @@ class HudTest(ProgramTestCase):
         xdotool("key", "ctrl+n")
         self.assertTrue(bar_shows("Balls: 5"))
         self.assertRegex(read_text(self.shot(window), bar, DARK_TEXT), r"S\w+: 0 ")
-
-    def _still(self, window, crop):
-        first = self.shot(window)
-        time.sleep(1.0)
-        return same_pixels(first, self.shot(window), crop)
 
 
 if __name__ == "__main__":
