@@ -58,6 +58,11 @@ const OrbitCamera& GLView::GetCamera() const
     return *camera;
 }
 
+const float* GLView::GetCameraMatrix() const
+{
+    return cameraMatrix;
+}
+
 void GLView::SetWireframe(bool value)
 {
     wireframe = value;
@@ -97,6 +102,7 @@ void GLView::paintGL()
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     try {
         game->Draw();
+        glGetFloatv(GL_MODELVIEW_MATRIX, cameraMatrix);
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
