@@ -70,6 +70,11 @@ bool SoundPlayer::IsWanted() const
     return wanted;
 }
 
+bool SoundPlayer::HasDevice() const
+{
+    return playback != nullptr;
+}
+
 void SoundPlayer::Play(const std::vector<GameEvent>& events)
 {
     if (!playback || events.empty()) {

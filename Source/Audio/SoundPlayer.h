@@ -27,6 +27,8 @@ public:
 
     // Whether the player's setting asks for sound; a missing device does not change it.
     bool IsWanted() const;
+    // Whether a device plays the sound.
+    bool HasDevice() const;
     // Starts the effects of one update's events, at most three of each effect.
     void Play(const std::vector<GameEvent>& events);
     // Places the listener at the camera of a model-view matrix that holds the
