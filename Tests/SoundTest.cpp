@@ -1,7 +1,9 @@
-// The sound without a device: which effect answers each event and how many start
-// in one update, the loudness of each volume and mute, where the listener stands
-// under each camera of the game, and the effect files the asset generator makes.
+// The sound: which effect answers each event and how many start in one update,
+// the loudness of each volume and mute, where the listener stands under each
+// camera of the game, the effect files the asset generator makes, and the pool of
+// sources on a device that plays nowhere.
 
+#include "AudioDevice.h"
 #include "Exception.h"
 #include "Listener.h"
 #include "ResourcesPath.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -249,6 +252,52 @@ TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
             EXPECT_THAT(DiagnosticReport(exception), ::testing::HasSubstr(name));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The pool on OpenAL Soft's null device, which mixes in real time without
+// playing: a one-second sound stays playing for the few milliseconds of a case.
+class SourcePoolTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Read when OpenAL is first called, which no other test of this program does.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    }
+
+    AudioDevice device;
+    AudioContext context{device};
+    SoundBuffer boom{ReadSoundFile(ResourcesPath + "Sounds/" + SoundFileName(SoundEffect::Boom))};
+    SourcePool sources;
+};
+
+TEST_F(SourcePoolTest, PauseHoldsWhatPlaysResumePlaysItOnAndStopEndsIt)
+{
+    EXPECT_EQ(sources.CountInState(AL_INITIAL), SourcePool::Size);
+    for (int i = 0; i < 3; ++i) {
+        sources.Start(boom, {static_cast<float>(i), 0.0f, 0.0f});
+    }
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    sources.Pause();
+    EXPECT_EQ(sources.CountInState(AL_PAUSED), 3u);
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+    sources.Resume();
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    EXPECT_EQ(sources.CountInState(AL_PAUSED), 0u);
+    sources.Stop();
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+}
+
+TEST_F(SourcePoolTest, MoreSoundsThanSourcesKeepEverySourceBusyWithoutAnError)
+{
+    for (std::size_t i = 0; i < 2 * SourcePool::Size + 3; ++i) {
+        sources.Start(boom, {});
+        EXPECT_EQ(sources.CountInState(AL_PLAYING), std::min(i + 1, SourcePool::Size)) << i;
+    }
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 } // namespace

@@ -120,6 +120,15 @@ void SourcePool::Resume()
     }
 }
 
+std::size_t SourcePool::CountInState(ALint state) const
+{
+    std::size_t count = 0;
+    for (const ALuint source : sources) {
+        count += StateOf(source) == state ? 1 : 0;
+    }
+    return count;
+}
+
 void SourcePool::Stop()
 {
     alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());

@@ -73,6 +73,8 @@ public:
     void Pause();
     void Resume();
     void Stop();
+    // How many sources are in the state: AL_PLAYING, AL_PAUSED, AL_STOPPED or AL_INITIAL.
+    std::size_t CountInState(ALint state) const;
 
 private:
     std::array<ALuint, Size> sources{};
