@@ -6,7 +6,7 @@
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
 //   where the time goes: the reflection and refraction passes, the water surface,
-//   the window's scene, the on-screen display, the update and the swap; with the
+//   the window's scene, the on-screen display, the update, the sound and the swap; with the
 //   pixels the driver shaded in each drawing stage, which a busy machine does not
 //   disturb at all;
 // - the whole frame and its stages once more without the two levers that leave
@@ -14,6 +14,9 @@
 //   window's scene cut under the water), which draw the same picture.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
+// The sound plays on OpenAL Soft's default device; on a machine without one,
+// ALSOFT_DRIVERS=null gives a device that mixes without playing, so the sound's
+// cost is measured all the same.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud]
 //                           [--screenshot FILE.png]
@@ -26,7 +29,10 @@
 #include "Hud.h"
 #include "Image.h"
 #include "MutedStandardOutput.h"
+#include "PlayerSettings.h"
+#include "ResourcesPath.h"
 #include "ScriptedPlay.h"
+#include "SoundPlayer.h"
 
 #include <GL/glew.h>
 
@@ -118,7 +124,7 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
-enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, Overlay, UpdateAndInput, Swap, StageCount };
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, Overlay, UpdateAndInput, Sounds, Swap, StageCount };
 
 // Fragment shader invocations per stage as the driver counts them (llvmpipe counts
 // every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
@@ -240,8 +246,25 @@ void DrawFrame(Game& game, Hud& hud, const Options& options)
     }
 }
 
+// The standalone program's sound after an update: the update's events, and the
+// listener at the camera that the frame was drawn from.
+struct FrameSound {
+    SoundPlayer player{PlayerSettings(), ResourcesPath + "Sounds/"};
+    std::vector<GameEvent> events;
+
+    void Play(Game& game)
+    {
+        game.TakeEvents(events);
+        player.Play(events);
+        float modelView[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        player.FollowCamera(modelView);
+    }
+};
+
 // The standalone program's frame, with a fixed step instead of the measured time.
-Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, ScriptedPlay& play, const Options& options)
+Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, FrameSound& sound, ScriptedPlay& play,
+                           const Options& options)
 {
     play.Restart();
     Samples samples;
@@ -249,6 +272,7 @@ Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, Script
         const Stamp start = Now();
         DrawFrame(game, hud, options);
         game.Update(FrameStep);
+        sound.Play(game);
         game.ProcessMouse(MouseState());
         window.SwapBuffers();
         if (frame >= options.warmUp) {
@@ -267,11 +291,12 @@ const char* const StageNames[StageCount] = {
     "window scene",
     "on-screen display",
     "update and input",
+    "sound",
     "swap",
 };
 
 // Game::Draw's steps for camera mode 0 and the overlay, one by one, with the pipeline finished after each.
-std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, ScriptedPlay& play,
+std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, FrameSound& sound, ScriptedPlay& play,
                                    const Options& options)
 {
     play.Restart();
@@ -313,6 +338,9 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
         game.Update(FrameStep);
         game.ProcessMouse(MouseState());
         ends[UpdateAndInput + 1] = Now();
+
+        sound.Play(game);
+        ends[Sounds + 1] = Now();
 
         window.SwapBuffers();
         ends[Swap + 1] = Now();
@@ -362,7 +390,8 @@ struct Measurement {
     std::vector<Samples> stages;
 };
 
-void Report(const Options& options, const Samples& baseline, const Measurement& levers, const Measurement& noLevers)
+void Report(const Options& options, const Samples& baseline, const Measurement& levers, const Measurement& noLevers,
+            bool soundPlayed)
 {
     const Samples& frames = levers.frames;
     const std::vector<Samples>& stages = levers.stages;
@@ -370,7 +399,9 @@ void Report(const Options& options, const Samples& baseline, const Measurement& 
     getloadavg(load, 1);
     std::printf("lagunar frame benchmark: %d x %d, %d frames after %d warm-up frames, load average %.2f\n",
                 options.width, options.height, options.frames, options.warmUp, load[0]);
-    std::printf("renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("sound: %s\n\n", soundPlayed ? "played on OpenAL Soft's default device"
+                                             : "off, no audio device (ALSOFT_DRIVERS=null gives one)");
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("clear and swap", baseline);
     PrintRow(options.hud ? "whole frame" : "whole frame without hud", frames);
@@ -420,24 +451,27 @@ int main(int argc, char** argv)
         Samples baseline;
         Measurement levers;
         Measurement noLevers;
+        bool soundPlayed = false;
         {
             // The game's progress lines (models, every new ball) would bury the report.
             MutedStandardOutput muted;
             Game game;
             Hud hud;
+            FrameSound sound;
+            soundPlayed = sound.player.HasDevice();
             ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
             baseline = MeasureClearAndSwap(window, options);
-            levers.frames = MeasureWholeFrames(window, game, hud, play, options);
-            levers.stages = MeasureStages(window, game, hud, play, options);
+            levers.frames = MeasureWholeFrames(window, game, hud, sound, play, options);
+            levers.stages = MeasureStages(window, game, hud, sound, play, options);
             SetLevers(game, false);
-            noLevers.frames = MeasureWholeFrames(window, game, hud, play, options);
-            noLevers.stages = MeasureStages(window, game, hud, play, options);
+            noLevers.frames = MeasureWholeFrames(window, game, hud, sound, play, options);
+            noLevers.stages = MeasureStages(window, game, hud, sound, play, options);
             SetLevers(game, true);
             if (!options.screenshot.empty()) {
                 WriteScreenshot(game, hud, options);
             }
         }
-        Report(options, baseline, levers, noLevers);
+        Report(options, baseline, levers, noLevers, soundPlayed);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame benchmark: %s\n", error.what());
         return 1;

@@ -1,5 +1,6 @@
 // What the game tells its player, pausing and new games, as the core decides them:
-// the moments a ball is lost, a level starts and the game ends; a pause that
+// the moments a ball is lost, a level starts, the game ends and the player
+// switches the sound; a pause that
 // holds back updates and the mouse; a new game that starts exactly as the first.
 
 #include "Hud.h"
@@ -71,6 +72,8 @@ TEST_F(GameMomentsTest, MomentsOfPlayShowAsBanners)
              }
          },
          1, "Level 1", false},
+        {"the player mutes the sound", [this] { game.AnnounceMoment(Moment::SoundOff); }, 1, "Sound off", false},
+        {"the player turns the sound on", [this] { game.AnnounceMoment(Moment::SoundOn); }, 1, "Sound on", false},
     };
     for (const MomentCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -94,7 +97,10 @@ TEST_F(GameMomentsTest, BannersOfMomentsLastTheirTime)
         Moment moment;
         float stillShownAfter; // seconds
         float goneAfter;       // seconds
-    } cases[] = {{Moment::LevelStarted, 1.9f, 2.1f}, {Moment::BallLost, 1.4f, 1.6f}};
+    } cases[] = {{Moment::LevelStarted, 1.9f, 2.1f},
+                 {Moment::BallLost, 1.4f, 1.6f},
+                 {Moment::SoundOff, 0.9f, 1.1f},
+                 {Moment::SoundOn, 0.9f, 1.1f}};
     for (const auto& row : cases) {
         MomentClock clock;
         clock.Announce(row.moment);

@@ -298,6 +298,11 @@ Moment Game::CurrentMoment() const
     return moments.Current();
 }
 
+void Game::AnnounceMoment(Moment moment)
+{
+    moments.Announce(moment);
+}
+
 void Game::Announce(GameEventKind kind, Vector3 place)
 {
     events.Announce(kind, place);

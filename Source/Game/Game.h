@@ -58,6 +58,8 @@ class Game {
     bool IsLevelCleared() const;
     // What just happened that the player should be told of, while it is news.
     Moment CurrentMoment() const;
+    // Tells the player of something the front end did, such as muting the sound.
+    void AnnounceMoment(Moment moment);
     // Records an event of play for the readers of the stream, the moments among them.
     void Announce(GameEventKind kind, Vector3 place);
     // A ball ran into obstacle: announced as the bounce off a wall, the paddle or a

@@ -6,6 +6,7 @@ namespace {
 
 constexpr float LevelStartedNews = 2.0f; // seconds
 constexpr float BallLostNews = 1.5f;     // seconds
+constexpr float SoundSwitchNews = 1.0f;  // seconds
 
 float NewsDuration(Moment moment)
 {
@@ -14,6 +15,9 @@ float NewsDuration(Moment moment)
         return LevelStartedNews;
     case Moment::BallLost:
         return BallLostNews;
+    case Moment::SoundOff:
+    case Moment::SoundOn:
+        return SoundSwitchNews;
     case Moment::None:
         break;
     }

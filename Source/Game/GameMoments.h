@@ -8,7 +8,8 @@
 
 struct GameEvent;
 
-enum class Moment { None, LevelStarted, BallLost };
+// SoundOff and SoundOn answer the player's mute key; the front end tells them.
+enum class Moment { None, LevelStarted, BallLost, SoundOff, SoundOn };
 
 class MomentClock {
 public:

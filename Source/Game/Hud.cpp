@@ -33,6 +33,10 @@ Banner BannerOf(const Game& game)
         return {"Level " + std::to_string(game.level), ""};
     case Moment::BallLost:
         return {"Ball lost", ""};
+    case Moment::SoundOff:
+        return {"Sound off", ""};
+    case Moment::SoundOn:
+        return {"Sound on", ""};
     case Moment::None:
         break;
     }

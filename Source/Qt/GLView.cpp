@@ -64,6 +64,11 @@ const OrbitCamera& GLView::GetCamera() const
     return *camera;
 }
 
+const float* GLView::GetCameraMatrix() const
+{
+    return cameraMatrix;
+}
+
 void GLView::SetWireframe(bool value)
 {
     wireframe = value;
@@ -103,6 +108,7 @@ void GLView::paintGL()
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     try {
         game->Draw();
+        glGetFloatv(GL_MODELVIEW_MATRIX, cameraMatrix);
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }

@@ -5,6 +5,7 @@
 // initializeGL on unless its creation failed, and its own `OrbitCamera` for the
 // free camera mode; it feeds the game the mouse and re-centres the hidden cursor
 // after every move. Until a game exists, paints and mouse events do nothing.
+// Each paint keeps the camera it was drawn from, where the sound's listener stands.
 
 // GLEW must come before gl.h, which QGLWidget includes.
 #include <GL/glew.h>
@@ -28,6 +29,9 @@ class GLView : public QGLWidget {
     // Empty until initializeGL has built the game, and for good if that failed.
     Game* GetGame() const;
     const OrbitCamera& GetCamera() const;
+    // The model-view matrix of the camera of the last frame drawn: the game's or
+    // the free one; the identity before the first.
+    const float* GetCameraMatrix() const;
 
   public slots:
     void SetWireframe(bool value);
@@ -44,6 +48,8 @@ class GLView : public QGLWidget {
     int lastMouseY = 0;
     std::unique_ptr<OrbitCamera> camera;
     bool wireframe = false;
+    float cameraMatrix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                              0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::unique_ptr<Game> game;
 };
 

@@ -1,7 +1,11 @@
 #include "MainWindow.h"
 
 #include "GLView.h"
+#include "ConfigFile.h"
 #include "Game.h"
+#include "PlayerSettings.h"
+#include "ResourcesPath.h"
+#include "SoundPlayer.h"
 #include "ui_SettingsForm.h"
 
 #include <QAction>
@@ -17,9 +21,23 @@ constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
 
+// The player's settings from "Config.cfg" in the working directory, if there is
+// one; a bad value is reported, and the game plays on with the defaults.
+PlayerSettings ReadSettingsIfPresent()
+{
+    try {
+        return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+        return PlayerSettings();
+    }
+}
+
 } // namespace
 
-MainWindow::MainWindow() : form(std::make_unique<Ui::SettingsForm>())
+MainWindow::MainWindow()
+    : form(std::make_unique<Ui::SettingsForm>()),
+      sound(std::make_unique<SoundPlayer>(ReadSettingsIfPresent(), ResourcesPath + "Sounds/"))
 {
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
@@ -41,6 +59,11 @@ GLView* MainWindow::GetView() const
 const QTimer& MainWindow::GetTimer() const
 {
     return timer;
+}
+
+const SoundPlayer& MainWindow::GetSound() const
+{
+    return *sound;
 }
 
 void MainWindow::CreateLayout(QWidget* centralWidget)
@@ -78,6 +101,13 @@ void MainWindow::CreateMenus()
     pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     // Only the player's own choice: unchecking it after a new game must not call back.
     connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
+    if (sound->IsWanted()) {
+        QAction* soundAction = gameMenu->addAction(tr("&Sound"));
+        soundAction->setCheckable(true);
+        soundAction->setChecked(true);
+        soundAction->setShortcut(QKeySequence(Qt::Key_M));
+        connect(soundAction, &QAction::toggled, this, &MainWindow::on_Sound);
+    }
     menuBar()->addMenu(gameMenu);
 }
 
@@ -96,6 +126,8 @@ void MainWindow::on_Timer()
     const float seconds = static_cast<float>(timer.interval() / 1000.0);
     try {
         game->Update(seconds);
+        game->TakeEvents(events);
+        sound->Play(events);
     } catch (const std::exception& exception) {
         // The game may be half-way through a level change: it is not updated
         // again, and the view goes on showing the last frame.
@@ -104,6 +136,7 @@ void MainWindow::on_Timer()
         return;
     }
     view->updateGL();
+    sound->FollowCamera(view->GetCameraMatrix());
 
     form->score->setText(QString::number(game->score));
     form->balls->setText(QString::number(game->balls));
@@ -130,6 +163,8 @@ void MainWindow::on_NewGame()
         return;
     }
     game->NewGame();
+    sound->StopAll();
+    sound->SetPaused(false);
     // A new game also ends a pause, and may be lost and announced again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
@@ -140,5 +175,15 @@ void MainWindow::on_Pause(bool paused)
     Game* game = view->GetGame();
     if (game != nullptr) {
         game->SetPaused(paused);
+        sound->SetPaused(paused);
+    }
+}
+
+void MainWindow::on_Sound(bool on)
+{
+    sound->SetMuted(!on);
+    Game* game = view->GetGame();
+    if (game != nullptr) {
+        game->AnnounceMoment(on ? Moment::SoundOn : Moment::SoundOff);
     }
 }

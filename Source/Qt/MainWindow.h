@@ -1,7 +1,9 @@
 #pragma once
 // The Qt program's main window: the game view above the SettingsForm bar (score,
 // balls, level and the camera button), a File menu with New Game and Exit and a
-// Game menu with Pause. Its timer is the
+// Game menu with Pause and, unless "Config.cfg" switches sound off, Sound. It
+// plays the game's sound with the settings of "Config.cfg", if there is one. Its
+// timer is the
 // game's clock: every 20 ms it advances the game by a fixed step, repaints the
 // view at once and refreshes the bar. A game that is lost is announced once per
 // game. An
@@ -12,8 +14,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class GLView;
+class SoundPlayer;
+struct GameEvent;
 class QAction;
 class QWidget;
 
@@ -30,6 +35,7 @@ class MainWindow : public QMainWindow {
 
     GLView* GetView() const;
     const QTimer& GetTimer() const;
+    const SoundPlayer& GetSound() const;
 
   public slots:
     void UpdateRenderWindow();
@@ -37,6 +43,7 @@ class MainWindow : public QMainWindow {
     void on_CameraSwitch();
     void on_NewGame();
     void on_Pause(bool paused);
+    void on_Sound(bool on);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -46,6 +53,8 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;
+    std::unique_ptr<SoundPlayer> sound;
+    std::vector<GameEvent> events; // kept between ticks to spare the allocation
     QAction* pauseAction = nullptr; // owned by its menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.
     bool gameOverShown = false;

@@ -7,7 +7,9 @@
 #include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
+#include "PlayerSettings.h"
 #include "ResourcesPath.h"
+#include "SoundPlayer.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,11 +106,12 @@ MousePosition ReadMousePosition(GLFWwindow* window)
     return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
-// P and N act once per press, however short and however slow the frame, so they
+// P, N and M act once per press, however short and however slow the frame, so they
 // arrive as key events; the camera keys and Escape are polled once per frame.
 struct GameKeys {
     bool togglePause = false;
     bool newGame = false;
+    bool toggleSound = false;
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
@@ -120,18 +124,35 @@ void OnKey(GLFWwindow* window, int key, int, int action, int)
         keys.togglePause = true;
     } else if (key == GLFW_KEY_N) {
         keys.newGame = true;
+    } else if (key == GLFW_KEY_M) {
+        keys.toggleSound = true;
     }
 }
 
-void ApplyGameKeys(GameKeys& keys, Game& game)
+void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound)
 {
     if (keys.togglePause) {
         game.SetPaused(!game.IsPaused());
     }
     if (keys.newGame) {
         game.NewGame();
+        sound.StopAll();
     }
+    // With sound switched off in "Config.cfg", M does nothing, as before there was sound.
+    if (keys.toggleSound && sound.IsWanted()) {
+        sound.SetMuted(!sound.IsMuted());
+        game.AnnounceMoment(sound.IsMuted() ? Moment::SoundOff : Moment::SoundOn);
+    }
+    sound.SetPaused(game.IsPaused());
     keys = GameKeys();
+}
+
+// The listener stands where the frame just drawn was seen from.
+void FollowCamera(SoundPlayer& sound)
+{
+    float modelView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    sound.FollowCamera(modelView);
 }
 
 void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
@@ -152,8 +173,9 @@ void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
 }
 
 // hud is empty when the player switched the on-screen display off.
-void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int height)
+void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, int width, int height)
 {
+    std::vector<GameEvent> events;
     GameKeys keys;
     glfwSetWindowUserPointer(window, &keys);
     glfwSetKeyCallback(window, OnKey);
@@ -166,12 +188,15 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int heigh
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.Draw();
+        FollowCamera(sound);
         if (hud != nullptr) {
             hud->Draw(game, width, height);
         }
         // While paused the game ignores both calls; dt stays one frame's time, so
         // the first update after the pause is a normal step.
         game.Update(static_cast<float>(dt));
+        game.TakeEvents(events);
+        sound.Play(events);
 
         const MousePosition mouse = ReadMousePosition(window);
         MouseState state;
@@ -183,7 +208,7 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int heigh
         game.ProcessMouse(state);
 
         PollCameraKeysAndEscape(window, game);
-        ApplyGameKeys(keys, game);
+        ApplyGameKeys(keys, game, sound);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -218,7 +243,7 @@ int main()
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
-        const bool showHud = config.GetValue<bool>("ShowHud", true);
+        const PlayerSettings settings = ReadPlayerSettings(config);
 
         WarnIfResourcesMissing();
 
@@ -232,12 +257,14 @@ int main()
         std::cout << " --- Game started --- " << std::endl;
 
         std::unique_ptr<Hud> hud;
-        if (showHud) {
+        if (settings.showHud) {
             hud = std::make_unique<Hud>();
         }
 
+        SoundPlayer sound(settings, ResourcesPath + "Sounds/");
+
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game, hud.get(), width, height);
+        RunFrameLoop(window.Handle(), game, hud.get(), sound, width, height);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;
         WaitForEnterOnTerminal();

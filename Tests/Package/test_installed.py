@@ -16,8 +16,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
 
 from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, Running, config_text, find_window,
-                     hold_button_until, hold_key_until, move_mouse, screenshot, wait_until, window_geometry)
-# The module, not its test class, so that its own tests are not run here as well.
+                     hold_button_until, hold_key_until, move_mouse, recording_environment, screenshot, wait_until,
+                     window_geometry)
+# The modules, not their test classes, so that their own tests are not run here as well.
+import test_sound
 import test_water_and_qt
 
 PREFIX = os.environ.get("LAGUNAR_INSTALL_PREFIX", "/usr")
@@ -88,6 +90,9 @@ class InstalledGameTest(ProgramTestCase):
             config.write(text)
 
     def test_lagunar_plays_in_the_players_folder_and_escape_ends_it_with_status_0(self):
+        # Its sound is recorded by OpenAL Soft's wave file backend.
+        recording_env, recording = recording_environment(self.elsewhere)
+        os.environ.update(recording_env)
         game = self.start_installed("lagunar")
         window = find_window("Lagunar", process=game.process)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
@@ -112,8 +117,12 @@ class InstalledGameTest(ProgramTestCase):
         balls = game.stdout().count(BALL_CREATED)
         move_mouse(window, 512, 384)
         self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) == balls + 1), game.stdout())
+        # The ball's first knock, read from the installed sound files through the links.
+        self.assertTrue(wait_until(lambda: test_sound.peak(recording, 0.0, test_sound.recorded_seconds(recording))
+                                   > test_sound.HEARD), "the game is not heard")
         self.assertTrue(hold_key_until("Escape", game.has_ended))
         self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+        self.assertNotIn("Sound", game.stdout())
 
         # The model caches went to the player's folder, beside links to the installed models.
         caches = glob.glob(os.path.join(self.folder, "Resources", "**", "*.obj.bin"), recursive=True)

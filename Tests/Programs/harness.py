@@ -53,6 +53,17 @@ def config_text(x_res=640, y_res=480, fullscreen=0, start_level=0):
     return f"XRes={x_res}\nYRes={y_res}\nFullscreen={fullscreen}\nStartLevel={start_level}\n"
 
 
+def recording_environment(folder):
+    """An environment in which OpenAL Soft plays into a wave file in folder, in
+    real time, instead of on a device; returns it and the file's path."""
+    recording = os.path.join(folder, "sound.wav")
+    settings = os.path.join(folder, "alsoft.conf")
+    with open(settings, "w") as file:
+        file.write(f"drivers = wave\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
+                   f"[wave]\nfile = {recording}\n")
+    return dict(os.environ, ALSOFT_CONF=settings), recording
+
+
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 
@@ -74,11 +85,11 @@ def run(name, cwd, timeout=HANG_TIMEOUT):
 class Running:
     """A program started in the background, with its output collected in files."""
 
-    def __init__(self, name, cwd, args=()):
+    def __init__(self, name, cwd, args=(), env=None):
         self.out = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.err = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.process = subprocess.Popen([program(name), *args], cwd=cwd, stdin=subprocess.DEVNULL,
-                                        stdout=self.out, stderr=self.err, text=True,
+                                        stdout=self.out, stderr=self.err, text=True, env=env,
                                         preexec_fn=die_with_the_test)
 
     def stdout(self):
@@ -272,7 +283,7 @@ class ProgramTestCase(unittest.TestCase):
         self.scratches.append(scratch)
         return scratch
 
-    def start(self, name, cwd, args=()):
-        process = Running(name, cwd, args)
+    def start(self, name, cwd, args=(), env=None):
+        process = Running(name, cwd, args, env)
         self.running.append(process)
         return process

@@ -4,7 +4,8 @@ in turn removed, emptied, cut in half and overwritten with random bytes.
 Each run either starts the game normally, where the damage is harmless (an empty
 model has no triangles, a damaged cache file is parsed again from its OBJ file, a
 sprite is not needed before the first hit), or ends within seconds with status 1
-and the diagnostic report naming what failed. Never a signal, a sanitizer report
+and the diagnostic report naming what failed. A damaged sound file is named in
+one line and the game plays on without it. Never a signal, a sanitizer report
 or a hang; afterwards every other file is as it was, every cache file is sound,
 and none exists for a model that failed to load."""
 
@@ -21,7 +22,8 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, Scratch, config_text, die_with_the_test,
-                     find_window, hold_button_until, move_mouse, program, wait_for_new_frames, wait_until)
+                     find_window, hold_button_until, move_mouse, program, recording_environment,
+                     wait_for_new_frames, wait_until)
 
 REPORT = "std::exception::what: "
 FAILURE_STATUS = 1
@@ -49,6 +51,10 @@ def names_file(path):
 
 def names_model(path):
     return f"[tag_error_model*] = {path}"
+
+
+def leaves_out_sound(path):
+    return f"Sound left out: {path}: "
 
 
 def damaged(data, damage, seed):
@@ -109,6 +115,10 @@ def expectation(path, damage):
             return START, []
         texts = [message("Texture couldn't be loaded"), names_file(path)]
         return (EITHER if damage == "truncated" else FAIL), texts
+    if kind == "flac":
+        # Read only where there is a device to play on: the runs of the sound
+        # files have one that records.
+        return START, [leaves_out_sound(path)]
     if kind == "txt":
         # The on-screen display's font metrics, read at the start; half a file may
         # end at a line's end and read as a font with fewer glyphs.
@@ -249,7 +259,9 @@ class BadFilesTest(ProgramTestCase):
             else:
                 with open(os.path.join(cwd, path), "wb") as file:
                     file.write(data)
-            outcome = run_game(cwd)
+            with tempfile.TemporaryDirectory(prefix="lagunar-recording-") as recording:
+                env = recording_environment(recording)[0] if kind_of(path) == "flac" else None
+                outcome = run_game(cwd, env=env)
             after = file_hashes(cwd)
             caches = {}
             for cache in after:
@@ -316,6 +328,9 @@ class BadFilesTest(ProgramTestCase):
             with self.subTest(file=path, damage=damage):
                 allowed, texts = expectation(path, damage)
                 self.check_outcome(outcome, allowed, texts)
+                if kind_of(path) == "flac":
+                    self.assertEqual(outcome.stdout.count(texts[0]), 1, outcome.stdout)
+                    self.assertEqual(outcome.stdout.count("Sound left out: "), 1, outcome.stdout)
                 self.check_files(path, data, outcome, removed_caches, after, caches)
 
     def test_window_size_no_window_can_have_is_reported(self):

@@ -1,17 +1,19 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
-// the hidden cursor's jump, the game-over box, the Game and File menus' pause
-// and new game, and what the window does without
+// the hidden cursor's jump, the game-over box, the Game and File menus' pause,
+// sound and new game, where the sound's listener stands, and what the window does without
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
 #include "Ball.h"
 #include "Entity.h"
 #include "GLView.h"
+#include "Listener.h"
 #include "Game.h"
 #include "OrbitCamera.h"
 #include "Paddle.h"
 #include "ScratchFolder.h"
+#include "SoundPlayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <iostream>
+#include <optional>
 #include <memory>
 #include <sstream>
 
@@ -371,6 +375,41 @@ class MainWindowTest : public QObject {
         QVERIFY(game->IsPaused());
         QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!window->isVisible());
+    }
+
+    void GameMenuSoundMutesAndTheListenerFollowsTheFreeCamera()
+    {
+        const auto window = ShowWindow();
+        QVERIFY(window);
+        Game* game = window->GetView()->GetGame();
+        QAction* sound = nullptr;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            sound = action->text() == "&Sound" ? action : sound;
+        }
+        QVERIFY(sound != nullptr);
+        QVERIFY(sound->isCheckable());
+        QVERIFY(sound->isChecked());
+        QCOMPARE(sound->shortcut(), QKeySequence(Qt::Key_M));
+        QVERIFY(!window->GetSound().IsMuted());
+
+        QTest::keyClick(window.get(), Qt::Key_M);
+        QVERIFY(window->GetSound().IsMuted());
+        QVERIFY(!sound->isChecked());
+        QCOMPARE(game->CurrentMoment(), Moment::SoundOff);
+        sound->trigger();
+        QVERIFY(!window->GetSound().IsMuted());
+        QCOMPARE(game->CurrentMoment(), Moment::SoundOn);
+
+        // The free camera's eye, seen through the game's shift of six units along y.
+        game->cameraMode = 2;
+        const OrbitPoint eye = window->GetView()->GetCamera().GetEye();
+        const auto listenerAtEye = [&window, eye] {
+            const std::optional<Listener> listener = ListenerFromModelView(window->GetView()->GetCameraMatrix());
+            return listener && std::abs(listener->position.x - eye.x) < 1e-3 &&
+                   std::abs(listener->position.y - (eye.y + 6.0)) < 1e-3 &&
+                   std::abs(listener->position.z - eye.z) < 1e-3;
+        };
+        QTRY_VERIFY(listenerAtEye());
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()

@@ -1,4 +1,4 @@
-// The asset generator: writes every model, texture and sprite of the game into
+// The asset generator: writes every model, texture, sprite and sound of the game into
 // the Resources/ folder named on its command line, and the game's icon into the
 // icons folder named after it. The build runs it whenever it changes; its output
 // depends on nothing but its own code and the font it was built with, so every
@@ -12,6 +12,7 @@
 #include "Pieces.h"
 #include "Props.h"
 #include "Sky.h"
+#include "Sounds.h"
 #include "Terrain.h"
 
 #include <exception>
@@ -23,7 +24,7 @@ namespace {
 
 const char* const Folders[] = {"SkySphere",  "Oasis",         "Block",  "ExplosionBlock", "Extra01",
                                "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball",
-                               "Font"};
+                               "Font",       "Sounds"};
 
 // The game reads a model's cache file instead of its OBJ file whenever the
 // cache exists, so caches of earlier models must go with them.
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         WriteCoin(root);
         WriteParticles(root);
         WriteHudFont(root, LAGUNAR_HUD_FONT);
+        WriteSounds(root);
         WriteIcons(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "asset generator: " << error.what() << "\n";

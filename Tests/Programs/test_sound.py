@@ -1,0 +1,141 @@
+"""lagunar's sound, heard through OpenAL Soft's wave file backend, which records
+in real time what a device would play: silence until the first launch, the
+ball's knocks and breaking blocks after it, and silence again while M mutes.
+Without a device, or with sound switched off, the game plays on as before."""
+
+import os
+import struct
+import subprocess
+import unittest
+
+from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_button_until,
+                     hold_key_until, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,
+                     wait_until, xdotool)
+from test_standalone_play import BLOCK_ROWS, CAMERA_CHANGE, SCENERY, block_share, rmse
+
+WIDTH, HEIGHT = 1024, 768
+SOUND_OFF = "Sound is off: "
+SILENT = 0.001     # peak of a silent stretch, of full scale
+HEARD = 0.05       # peak of a stretch in which the game is heard
+SETTLE = 0.3       # seconds of the recording left out after a change takes hold
+LISTEN = 4.0       # seconds of play recorded muted, then unmuted: a few bounces
+APPLIED_FRAMES = 2 # new frames after which a key pressed before them has acted
+BLOCKS_BROKEN = 0.03  # share of the block rows that turns to water when blocks break
+
+
+def recorded_seconds(path):
+    """Seconds of sound in the wave file so far, 0 before it has its header."""
+    try:
+        with open(path, "rb") as file:
+            header = file.read(256)
+        size = os.path.getsize(path)
+    except FileNotFoundError:
+        return 0.0
+    fmt, data = header.find(b"fmt "), header.find(b"data")
+    if fmt < 0 or data < 0:
+        return 0.0
+    bytes_per_second = struct.unpack_from("<I", header, fmt + 16)[0]
+    return max(0, size - data - 8) / bytes_per_second
+
+
+def peak(path, start, end):
+    """The loudest sample between start and end seconds of a finished recording, of full scale."""
+    result = subprocess.run(["sox", path, "-n", "trim", f"{start:.3f}", f"={end:.3f}", "stat"],
+                            capture_output=True, text=True, check=True)
+    values = {}
+    for line in result.stderr.splitlines():
+        key, _, value = line.partition(":")
+        values[key.strip()] = value.strip()
+    return max(abs(float(values["Maximum amplitude"])), abs(float(values["Minimum amplitude"])))
+
+
+class SoundTest(ProgramTestCase):
+
+    def start_game(self, settings="", env=None):
+        """Starts lagunar with the paddle in the middle, recording its sound unless
+        env says otherwise; returns it, its window, the recording's path and its scratch."""
+        scratch = self.scratch()
+        scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT) + settings)
+        folder = scratch.file("recording")
+        os.makedirs(folder)
+        recording_env, recording = recording_environment(folder)
+        xdotool("mousemove", WIDTH // 2, HEIGHT // 2)
+        game = self.start("lagunar", scratch.path, env=env or recording_env)
+        window = find_window("Lagunar", process=game.process)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout() + game.stderr())
+        return game, window, recording, scratch
+
+    def launch(self, game):
+        balls = game.stdout().count(BALL_CREATED)
+        self.assertTrue(hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > balls), "no ball launched")
+
+    def press_and_settle(self, window, key):
+        """Presses a key that lagunar takes as an event, and waits until it has acted."""
+        xdotool("key", "--window", window, key)
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stopped drawing")
+
+    def end_with_escape(self, game):
+        self.assertTrue(hold_key_until("Escape", game.has_ended), "still running with Escape held")
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+    def test_launch_is_heard_after_silence_and_m_mutes_the_recording(self):
+        game, window, recording, scratch = self.start_game()
+        first, behind, during = (scratch.file(name + ".png") for name in ("first", "behind", "during"))
+        self.assertTrue(wait_for_drawn_frame(window, first), game.stdout() + game.stderr())
+
+        # The camera behind the field shows the rows of blocks.
+        def switched():
+            screenshot(window, behind)
+            return rmse(first, behind, SCENERY) > CAMERA_CHANGE
+
+        self.assertTrue(hold_key_until("2", switched), "the view stays with 2 held")
+        blocks = block_share(behind, BLOCK_ROWS)
+
+        silent_until = recorded_seconds(recording)
+        self.launch(game)
+
+        def broken():
+            screenshot(window, during)
+            return blocks - block_share(during, BLOCK_ROWS) > BLOCKS_BROKEN
+
+        self.assertTrue(wait_until(broken, interval=1.0), "no block broke")
+        broken_at = recorded_seconds(recording)
+
+        self.press_and_settle(window, "m")
+        muted_at = recorded_seconds(recording)
+        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > muted_at + LISTEN))
+        self.press_and_settle(window, "m")
+        unmuted_at = recorded_seconds(recording)
+        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > unmuted_at + LISTEN))
+        self.end_with_escape(game)
+        self.assertNotIn(SOUND_OFF, game.stdout())
+
+        self.assertGreater(silent_until, 1.0, "the recording began late")
+        self.assertLess(peak(recording, 0.0, silent_until), SILENT, "sound before the launch")
+        self.assertGreater(peak(recording, silent_until, broken_at), HEARD, "silence from the launch to a break")
+        self.assertLess(peak(recording, muted_at + SETTLE, muted_at + LISTEN), SILENT, "sound while muted")
+        self.assertGreater(peak(recording, unmuted_at + SETTLE, unmuted_at + LISTEN), HEARD,
+                           "silence after unmuting")
+
+    def test_sound_off_opens_no_device(self):
+        game, window, recording, _ = self.start_game("Sound=0\n")
+        self.launch(game)
+        self.press_and_settle(window, "m")
+        self.end_with_escape(game)
+        self.assertFalse(os.path.exists(recording), "a device was opened")
+        self.assertNotIn(SOUND_OFF, game.stdout())
+
+    def test_without_a_device_the_game_says_so_once_and_plays(self):
+        env = {key: value for key, value in os.environ.items() if key != "ALSOFT_CONF"}
+        env["ALSOFT_DRIVERS"] = "nonexistent"
+        game, window, _, _ = self.start_game(env=env)
+        self.launch(game)
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stopped drawing")
+        self.end_with_escape(game)
+        self.assertEqual(game.stdout().count(SOUND_OFF), 1, game.stdout())
+        self.assertIn(SOUND_OFF + "no audio device could be opened\n", game.stdout())
+
+
+if __name__ == "__main__":
+    unittest.main()

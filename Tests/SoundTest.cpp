@@ -1,0 +1,303 @@
+// The sound: which effect answers each event and how many start in one update,
+// the loudness of each volume and mute, where the listener stands under each
+// camera of the game, the effect files the asset generator makes, and the pool of
+// sources on a device that plays nowhere.
+
+#include "AudioDevice.h"
+#include "Exception.h"
+#include "Listener.h"
+#include "ResourcesPath.h"
+#include "ScratchFolder.h"
+#include "SoundEffects.h"
+#include "SoundFile.h"
+#include "WorldFixture.h"
+
+#include <GL/glew.h>
+#include <gmock/gmock.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Kind = GameEventKind;
+using Effect = SoundEffect;
+
+std::vector<Effect> EffectsOf(const std::vector<SoundStart>& starts)
+{
+    std::vector<Effect> effects;
+    for (const SoundStart& start : starts) {
+        effects.push_back(start.effect);
+    }
+    return effects;
+}
+
+TEST(SoundEffectsTest, EachEventOfPlayHasItsOwnEffectPlacedWhereItHappened)
+{
+    const struct {
+        GameEventKind kind;
+        std::optional<SoundEffect> effect;
+    } cases[] = {
+        {Kind::BallHitWall, Effect::WallKnock},   {Kind::BallHitPaddle, Effect::PaddleKnock},
+        {Kind::BallHitBlock, Effect::BlockKnock}, {Kind::BlockHit, Effect::BlockHit},
+        {Kind::BlockBroken, Effect::BlockBreak},  {Kind::Explosion, Effect::Boom},
+        {Kind::Launch, Effect::Launch},           {Kind::ExtraCaught, Effect::Chime},
+        {Kind::BallLost, Effect::Splash},         {Kind::LevelCleared, Effect::RisingTune},
+        {Kind::GameLost, Effect::FallingTune},    {Kind::LevelStarted, std::nullopt},
+    };
+    std::vector<SoundStart> starts;
+    std::vector<std::string> files;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(static_cast<int>(test.kind));
+        const Vector3 place{1.0f, -2.0f, 3.0f};
+        ChooseSounds({{test.kind, place}}, starts);
+        ASSERT_EQ(starts.size(), test.effect ? 1u : 0u);
+        if (test.effect) {
+            EXPECT_EQ(starts[0].effect, *test.effect);
+            EXPECT_EQ(starts[0].place.x, place.x);
+            EXPECT_EQ(starts[0].place.y, place.y);
+            EXPECT_EQ(starts[0].place.z, place.z);
+            files.push_back(SoundFileName(*test.effect));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::unique(files.begin(), files.end()), files.end()) << "two effects share a file";
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(SoundEffectCount));
+}
+
+TEST(SoundEffectsTest, AtMostThreeOfAnEffectStartInOneUpdateAndTheNextUpdateStartsAfresh)
+{
+    std::vector<GameEvent> events;
+    for (int i = 0; i < 6; ++i) {
+        events.push_back({Kind::Explosion, {static_cast<float>(i), 0.0f, 0.0f}});
+        events.push_back({Kind::BlockBroken, {static_cast<float>(i), 0.0f, 0.0f}});
+    }
+    events.push_back({Kind::BallHitWall, {}});
+    events.push_back({Kind::LevelStarted, {}});
+    std::vector<SoundStart> starts;
+    ChooseSounds(events, starts);
+    EXPECT_EQ(EffectsOf(starts),
+              (std::vector<Effect>{Effect::Boom, Effect::BlockBreak, Effect::Boom, Effect::BlockBreak, Effect::Boom,
+                                   Effect::BlockBreak, Effect::WallKnock}));
+    // The first three of each are kept: the chain is heard from where it began.
+    EXPECT_EQ(starts[4].place.x, 2.0f);
+
+    ChooseSounds({{Kind::Explosion, {}}, {Kind::Explosion, {}}}, starts);
+    EXPECT_EQ(EffectsOf(starts), (std::vector<Effect>{Effect::Boom, Effect::Boom}));
+    ChooseSounds({}, starts);
+    EXPECT_TRUE(starts.empty());
+}
+
+TEST(ListenerTest, VolumeFollowsASquareLawAndMuteSilencesEveryVolume)
+{
+    const struct {
+        int volume;
+        bool muted;
+        float gain;
+    } cases[] = {{0, false, 0.0f},   {10, false, 0.01f}, {50, false, 0.25f}, {70, false, 0.49f},
+                 {100, false, 1.0f}, {100, true, 0.0f},  {70, true, 0.0f},   {0, true, 0.0f}};
+    for (const auto& test : cases) {
+        EXPECT_NEAR(ListenerGain(test.volume, test.muted), test.gain, 1e-6)
+            << test.volume << (test.muted ? " muted" : "");
+    }
+    for (int volume = 1; volume <= 100; ++volume) {
+        EXPECT_GT(ListenerGain(volume, false), ListenerGain(volume - 1, false)) << volume;
+    }
+}
+
+TEST(ListenerTest, SingularMatrixGivesNoListener)
+{
+    const float flat[16] = {};
+    EXPECT_FALSE(ListenerFromModelView(flat));
+}
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+Vector3 Towards(Vector3 from, Vector3 to)
+{
+    return Vector3{to.x - from.x, to.y - from.y, to.z - from.z}.Normalize();
+}
+
+float Dot(Vector3 a, Vector3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The listener where the front ends take it: from the model-view matrix that the
+// game's Draw leaves behind, which holds the camera alone.
+class CameraListenerTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        paddle = PlaceFrame();
+        ASSERT_NE(paddle, nullptr);
+        paddle->SetPosition(5.0f, 1.0f, 0.0f);
+    }
+
+    Listener ListenerAfterDraw(int cameraMode)
+    {
+        game.cameraMode = cameraMode;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        game.Draw();
+        float modelView[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        const std::optional<Listener> listener = ListenerFromModelView(modelView);
+        EXPECT_TRUE(listener);
+        return listener.value_or(Listener());
+    }
+
+    Paddle* paddle = nullptr;
+};
+
+TEST_F(CameraListenerTest, ListenerStandsAtEachCameraAndFacesWhereItLooks)
+{
+    // Above the paddle: the look-at from behind the mirrored paddle, lifted six
+    // units along the camera's up by the shift in front of it.
+    const Listener above = ListenerAfterDraw(0);
+    const Vector3 aboveEye{-4.0f, -15.0f, 8.0f};
+    const Vector3 aboveLooksAt{0.0f, 12.0f, -12.0f};
+    ExpectNear(above.forward, Towards(aboveEye, aboveLooksAt), 1e-4f, "above: forward");
+    ExpectNear(above.position,
+               {aboveEye.x + 6.0f * above.up.x, aboveEye.y + 6.0f * above.up.y, aboveEye.z + 6.0f * above.up.z}, 1e-3f,
+               "above: position");
+    EXPECT_NEAR(Dot(above.up, above.forward), 0.0f, 1e-5f);
+    EXPECT_GT(above.up.z, 0.5f) << "the sky is up";
+
+    // Behind the field, aiming at the paddle.
+    const Listener behind = ListenerAfterDraw(1);
+    const Vector3 behindEye{0.0f, -12.0f, 10.0f};
+    ExpectNear(behind.position, behindEye, 1e-3f, "behind: position");
+    ExpectNear(behind.forward, Towards(behindEye, {5.0f, 12.0f, 0.0f}), 1e-4f, "behind: forward");
+    EXPECT_GT(behind.up.z, 0.5f) << "the sky is up";
+
+    // lagunar's own view: straight down from six units along y, the field's far end up.
+    const Listener down = ListenerAfterDraw(2);
+    ExpectNear(down.position, {0.0f, 6.0f, 0.0f}, 1e-4f, "down: position");
+    ExpectNear(down.forward, {0.0f, 0.0f, -1.0f}, 1e-5f, "down: forward");
+    ExpectNear(down.up, {0.0f, 1.0f, 0.0f}, 1e-5f, "down: up");
+}
+
+// The effect files as the generator writes them into the build's Resources/.
+TEST(SoundFilesTest, EveryEffectIsShortMonoAndAudibleAndTheFolderStaysSmall)
+{
+    constexpr double LongestEffect = 1.5;                // seconds
+    constexpr std::uintmax_t FolderBudget = 1024 * 1024; // bytes
+    std::uintmax_t folderSize = 0;
+    for (int effect = 0; effect < SoundEffectCount; ++effect) {
+        const std::string path = ResourcesPath + "Sounds/" + SoundFileName(static_cast<SoundEffect>(effect));
+        SCOPED_TRACE(path);
+        const DecodedSound sound = ReadSoundFile(path);
+        const double seconds = static_cast<double>(sound.samples.size()) / sound.sampleRate;
+        EXPECT_LT(seconds, LongestEffect);
+        EXPECT_GT(seconds, 0.05);
+        int peak = 0;
+        for (const int16_t sample : sound.samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        EXPECT_GT(peak, 16000) << "loud enough";
+        EXPECT_LT(std::abs(sound.samples.back()), 200) << "ends without a click";
+        folderSize += boost::filesystem::file_size(path);
+    }
+    EXPECT_LT(folderSize, FolderBudget / 2);
+}
+
+// Zero crossings per second over the first 30 ms: twice the pitch of a knock.
+double CrossingsPerSecond(const std::string& file)
+{
+    const DecodedSound sound = ReadSoundFile(ResourcesPath + "Sounds/" + file);
+    const std::size_t window = static_cast<std::size_t>(0.03 * sound.sampleRate);
+    int crossings = 0;
+    for (std::size_t i = 1; i < window && i < sound.samples.size(); ++i) {
+        crossings += (sound.samples[i - 1] < 0) != (sound.samples[i] < 0) ? 1 : 0;
+    }
+    return crossings / 0.03;
+}
+
+TEST(SoundFilesTest, KnocksTellThePaddleTheWallAndABlockApartByPitch)
+{
+    const double paddle = CrossingsPerSecond(SoundFileName(Effect::PaddleKnock));
+    const double wall = CrossingsPerSecond(SoundFileName(Effect::WallKnock));
+    const double block = CrossingsPerSecond(SoundFileName(Effect::BlockKnock));
+    EXPECT_GT(wall, 1.4 * paddle);
+    EXPECT_GT(block, 1.4 * wall);
+}
+
+TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
+{
+    std::ifstream boomFile(ResourcesPath + "Sounds/Boom.flac", std::ios::binary);
+    const std::string boom((std::istreambuf_iterator<char>(boomFile)), std::istreambuf_iterator<char>());
+    ASSERT_GT(boom.size(), 1000u);
+    ScratchFolder folder;
+    ScratchFolder::Write("Half.flac", boom.substr(0, boom.size() / 2));
+    ScratchFolder::Write("Empty.flac", "");
+    ScratchFolder::Write("Text.flac", "XRes = 1024\n");
+    for (const char* name : {"Missing.flac", "Half.flac", "Empty.flac", "Text.flac"}) {
+        try {
+            ReadSoundFile(name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const Exception& exception) {
+            EXPECT_THAT(DiagnosticReport(exception), ::testing::HasSubstr(name));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pool on OpenAL Soft's null device, which mixes in real time without
+// playing: a one-second sound stays playing for the few milliseconds of a case.
+class SourcePoolTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Read when OpenAL is first called, which no other test of this program does.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    }
+
+    AudioDevice device;
+    AudioContext context{device};
+    SoundBuffer boom{ReadSoundFile(ResourcesPath + "Sounds/" + SoundFileName(SoundEffect::Boom))};
+    SourcePool sources;
+};
+
+TEST_F(SourcePoolTest, PauseHoldsWhatPlaysResumePlaysItOnAndStopEndsIt)
+{
+    EXPECT_EQ(sources.CountInState(AL_INITIAL), SourcePool::Size);
+    for (int i = 0; i < 3; ++i) {
+        sources.Start(boom, {static_cast<float>(i), 0.0f, 0.0f});
+    }
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    sources.Pause();
+    EXPECT_EQ(sources.CountInState(AL_PAUSED), 3u);
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+    sources.Resume();
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    EXPECT_EQ(sources.CountInState(AL_PAUSED), 0u);
+    sources.Stop();
+    EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+}
+
+TEST_F(SourcePoolTest, MoreSoundsThanSourcesKeepEverySourceBusyWithoutAnError)
+{
+    for (std::size_t i = 0; i < 2 * SourcePool::Size + 3; ++i) {
+        sources.Start(boom, {});
+        EXPECT_EQ(sources.CountInState(AL_PLAYING), std::min(i + 1, SourcePool::Size)) << i;
+    }
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+} // namespace
