@@ -4,19 +4,25 @@
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
+#include "HighScores.h"
 #include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
+#include "PlayerSettings.h"
 #include "ResourcesPath.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <boost/filesystem.hpp>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,6 +97,77 @@ void WarnIfResourcesMissing()
     }
 }
 
+// The name games are entered under: the login name from the user database, else
+// USER, else none, which the table enters as "Player".
+std::string PlayerName()
+{
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_name != nullptr) {
+        return user->pw_name;
+    }
+    const char* variable = std::getenv("USER");
+    return variable != nullptr ? variable : "";
+}
+
+// The high-score table as this program keeps and shows it: each game is counted
+// once, when it is lost or left, and the table shows under the "Game over"
+// banner; H shows or hides it at any time, pausing a game in play while shown
+// and giving back the pause it found when hidden.
+class HighScoreBoard {
+public:
+    HighScoreBoard() : file("HighScores.txt", std::cerr), name(PlayerName()) {}
+
+    void CountGame(const Game& game)
+    {
+        if (counted) {
+            return;
+        }
+        counted = true;
+        newEntry = file.Record(MakeHighScoreEntry(game.score, game.level, name, std::time(nullptr)));
+        shown = shown || game.IsGameOver();
+    }
+
+    void NewGame()
+    {
+        counted = false;
+        newEntry.reset();
+        shown = false;
+    }
+
+    void Toggle(Game& game)
+    {
+        shown = !shown;
+        if (game.IsGameOver()) {
+            return;
+        }
+        if (shown) {
+            pausedBefore = game.IsPaused();
+            game.SetPaused(true);
+        } else {
+            game.SetPaused(pausedBefore);
+        }
+    }
+
+    // While the table pauses a game in play, only H ends that pause.
+    bool HoldsPause(const Game& game) const { return shown && !game.IsGameOver(); }
+
+    std::optional<ShownHighScores> Shown() const
+    {
+        if (!shown) {
+            return std::nullopt;
+        }
+        return ShownHighScores{file.Table(), newEntry};
+    }
+
+private:
+    HighScoreFile file;
+    std::string name;
+    bool counted = false;
+    std::optional<size_t> newEntry;
+    bool shown = false;
+    bool pausedBefore = false;
+};
+
 struct MousePosition {
     int x = 0;
     int y = 0;
@@ -108,6 +185,7 @@ MousePosition ReadMousePosition(GLFWwindow* window)
 struct GameKeys {
     bool togglePause = false;
     bool newGame = false;
+    bool toggleTable = false;
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
@@ -120,16 +198,27 @@ void OnKey(GLFWwindow* window, int key, int, int action, int)
         keys.togglePause = true;
     } else if (key == GLFW_KEY_N) {
         keys.newGame = true;
+    } else if (key == GLFW_KEY_H) {
+        keys.toggleTable = true;
     }
 }
 
-void ApplyGameKeys(GameKeys& keys, Game& game)
+// board is empty when the player switched the high scores off; H then does nothing,
+// as it does without the on-screen display to show the table in.
+void ApplyGameKeys(GameKeys& keys, Game& game, HighScoreBoard* board, bool tableCanShow)
 {
-    if (keys.togglePause) {
+    if (keys.togglePause && (board == nullptr || !board->HoldsPause(game))) {
         game.SetPaused(!game.IsPaused());
     }
     if (keys.newGame) {
+        if (board != nullptr) {
+            board->CountGame(game);
+            board->NewGame();
+        }
         game.NewGame();
+    }
+    if (keys.toggleTable && board != nullptr && tableCanShow) {
+        board->Toggle(game);
     }
     keys = GameKeys();
 }
@@ -152,7 +241,7 @@ void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
 }
 
 // hud is empty when the player switched the on-screen display off.
-void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int height)
+void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, HighScoreBoard* board, int width, int height)
 {
     GameKeys keys;
     glfwSetWindowUserPointer(window, &keys);
@@ -167,11 +256,16 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int heigh
         glLoadIdentity();
         game.Draw();
         if (hud != nullptr) {
-            hud->Draw(game, width, height);
+            const std::optional<ShownHighScores> scores =
+                board != nullptr ? board->Shown() : std::optional<ShownHighScores>();
+            hud->Draw(game, width, height, scores ? &*scores : nullptr);
         }
         // While paused the game ignores both calls; dt stays one frame's time, so
         // the first update after the pause is a normal step.
         game.Update(static_cast<float>(dt));
+        if (board != nullptr && game.IsGameOver()) {
+            board->CountGame(game);
+        }
 
         const MousePosition mouse = ReadMousePosition(window);
         MouseState state;
@@ -183,7 +277,7 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int heigh
         game.ProcessMouse(state);
 
         PollCameraKeysAndEscape(window, game);
-        ApplyGameKeys(keys, game);
+        ApplyGameKeys(keys, game, board, hud != nullptr);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -194,6 +288,10 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, int width, int heigh
         if (dt > MaxFrameTime) {
             dt = MaxFrameTime;
         }
+    }
+    // Escape or the window's close button leaves the game: it counts as it stands.
+    if (board != nullptr) {
+        board->CountGame(game);
     }
 }
 
@@ -219,6 +317,7 @@ int main()
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
         const bool showHud = config.GetValue<bool>("ShowHud", true);
+        const PlayerSettings settings = ReadPlayerSettings(config);
 
         WarnIfResourcesMissing();
 
@@ -236,8 +335,14 @@ int main()
             hud = std::make_unique<Hud>();
         }
 
+        // With the high scores off, no file is read or written.
+        std::unique_ptr<HighScoreBoard> board;
+        if (settings.highScores) {
+            board = std::make_unique<HighScoreBoard>();
+        }
+
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game, hud.get(), width, height);
+        RunFrameLoop(window.Handle(), game, hud.get(), board.get(), width, height);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;
         WaitForEnterOnTerminal();
