@@ -3,12 +3,14 @@
 #include <boost/filesystem/path.hpp>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -232,6 +234,16 @@ std::string CleanName(std::string_view name)
         cleaned += name[i];
     }
     return cleaned.empty() ? "Player" : cleaned;
+}
+
+std::string LoginName()
+{
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_name != nullptr) {
+        return user->pw_name;
+    }
+    const char* variable = std::getenv("USER");
+    return variable != nullptr ? variable : "";
 }
 
 HighScoreEntry MakeHighScoreEntry(int score, int level, std::string_view name, std::time_t now)

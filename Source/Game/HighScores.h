@@ -31,6 +31,10 @@ struct HighScoreEntry {
 // "Player" when nothing is left.
 std::string CleanName(std::string_view name);
 
+// The player's login name from the user database, else USER, else none, which
+// a table entry turns into "Player".
+std::string LoginName();
+
 // A game ended now, with its name cleaned.
 HighScoreEntry MakeHighScoreEntry(int score, int level, std::string_view name, std::time_t now);
 

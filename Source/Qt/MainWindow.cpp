@@ -2,14 +2,22 @@
 
 #include "GLView.h"
 #include "Game.h"
+#include "HighScores.h"
+#include "HighScoresDialog.h"
 #include "ui_SettingsForm.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
 
 namespace {
 
@@ -17,10 +25,23 @@ constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
 
+QString NewestName(const HighScoreTable& table)
+{
+    const std::vector<HighScoreEntry>& entries = table.Entries();
+    const auto newest = std::max_element(entries.begin(), entries.end(),
+                                         [](const auto& one, const auto& other) { return one.time < other.time; });
+    return QString::fromStdString(newest != entries.end() ? newest->name : CleanName(LoginName()));
+}
+
 } // namespace
 
-MainWindow::MainWindow() : form(std::make_unique<Ui::SettingsForm>())
+MainWindow::MainWindow(const std::optional<std::string>& highScoresFile) : form(std::make_unique<Ui::SettingsForm>())
 {
+    if (highScoresFile) {
+        highScores = std::make_unique<HighScoreFile>(*highScoresFile, std::cerr);
+        lastName = NewestName(highScores->Table());
+    }
+
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
     setCentralWidget(centralWidget);
@@ -78,6 +99,11 @@ void MainWindow::CreateMenus()
     pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     // Only the player's own choice: unchecking it after a new game must not call back.
     connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
+    if (highScores) {
+        QAction* highScoresAction = gameMenu->addAction(tr("&High Scores…"));
+        highScoresAction->setObjectName("HighScoresAction");
+        connect(highScoresAction, &QAction::triggered, this, &MainWindow::on_HighScores);
+    }
     menuBar()->addMenu(gameMenu);
 }
 
@@ -112,6 +138,7 @@ void MainWindow::on_Timer()
     if (!gameOverShown && game->IsGameOver()) {
         gameOverShown = true;
         QMessageBox::information(this, tr("Game Over"), tr("You lost. Please start a new game!"), QMessageBox::Ok);
+        CountGame();
     }
 }
 
@@ -129,10 +156,12 @@ void MainWindow::on_NewGame()
     if (game == nullptr) {
         return;
     }
+    CountGame();
     game->NewGame();
-    // A new game also ends a pause, and may be lost and announced again.
+    // A new game also ends a pause, and may be lost, announced and counted again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
+    gameCounted = false;
 }
 
 void MainWindow::on_Pause(bool paused)
@@ -141,4 +170,37 @@ void MainWindow::on_Pause(bool paused)
     if (game != nullptr) {
         game->SetPaused(paused);
     }
+}
+
+void MainWindow::on_HighScores()
+{
+    HighScoresDialog dialog(highScores->Table(), this);
+    dialog.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    CountGame();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::CountGame()
+{
+    const Game* game = view->GetGame();
+    // Set before the dialog opens: the timer goes on ticking in its event loop.
+    if (!highScores || game == nullptr || gameCounted) {
+        return;
+    }
+    gameCounted = true;
+    if (!highScores->Table().Admits(game->score)) {
+        return;
+    }
+    bool accepted = false;
+    const QString name = QInputDialog::getText(this, tr("New High Score"), tr("New high score! Your name:"),
+                                               QLineEdit::Normal, lastName, &accepted);
+    // Cancelled, the game still counts, under the name offered.
+    if (accepted) {
+        lastName = QString::fromStdString(CleanName(name.toStdString()));
+    }
+    highScores->Record(MakeHighScoreEntry(game->score, game->level, lastName.toStdString(), std::time(nullptr)));
 }

@@ -1,6 +1,9 @@
 // lagunar_qt: the game in a Qt main window, driven by the window's timer.
 
+#include "ConfigFile.h"
+#include "GLView.h"
 #include "MainWindow.h"
+#include "PlayerSettings.h"
 
 #include <QApplication>
 
@@ -9,6 +12,18 @@ namespace {
 constexpr int WindowWidth = 800;  // pixels
 constexpr int WindowHeight = 600; // pixels
 
+// "Config.cfg" is optional to this program: without it, or with a value it
+// cannot use, the settings keep their defaults.
+PlayerSettings ReadSettings()
+{
+    try {
+        return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+        return PlayerSettings();
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -16,7 +31,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Destroyed before the application, with the view's context still there for
     // the game to release its OpenGL objects.
-    MainWindow window;
+    // With the high scores off, no file is read or written.
+    MainWindow window(ReadSettings().highScores ? std::optional<std::string>("HighScores.txt") : std::nullopt);
     application.setActiveWindow(&window);
     window.resize(WindowWidth, WindowHeight);
     window.show();

@@ -14,11 +14,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <boost/filesystem.hpp>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -97,25 +95,13 @@ void WarnIfResourcesMissing()
     }
 }
 
-// The name games are entered under: the login name from the user database, else
-// USER, else none, which the table enters as "Player".
-std::string PlayerName()
-{
-    const passwd* user = getpwuid(getuid());
-    if (user != nullptr && user->pw_name != nullptr) {
-        return user->pw_name;
-    }
-    const char* variable = std::getenv("USER");
-    return variable != nullptr ? variable : "";
-}
-
 // The high-score table as this program keeps and shows it: each game is counted
 // once, when it is lost or left, and the table shows under the "Game over"
 // banner; H shows or hides it at any time, pausing a game in play while shown
 // and giving back the pause it found when hidden.
 class HighScoreBoard {
 public:
-    HighScoreBoard() : file("HighScores.txt", std::cerr), name(PlayerName()) {}
+    HighScoreBoard() : file("HighScores.txt", std::cerr), name(LoginName()) {}
 
     void CountGame(const Game& game)
     {
