@@ -93,6 +93,7 @@ class HighScoresTest(HudTestCase):
         self.assertFalse(reads(self.banner(window), "highscores"))
         self.quit(game)
 
+        self.assertFalse(os.path.exists(os.path.join(self.shots, "HighScores.txt.damaged")))
         after = os.stat(os.path.join(self.shots, "HighScores.txt"))
         self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
         made = {name for name in os.listdir(self.shots) if not name.endswith(".png")}
