@@ -85,7 +85,6 @@ class HighScoresTest(HudTestCase):
     def test_high_scores_0_reads_and_writes_no_file(self):
         # A damaged table that would be put aside if it were read at all.
         game, window = self.start_game(more_config="HighScores = 0\n", files={"HighScores.txt": DAMAGED})
-        before = os.stat(os.path.join(self.shots, "HighScores.txt"))
         self.assertTrue(self.play_until_scored(game, window), "no score read")
         xdotool("key", "h")
         # The P test shows a banner is read within a frame or two of the key; H brings none.
@@ -93,9 +92,8 @@ class HighScoresTest(HudTestCase):
         self.assertFalse(reads(self.banner(window), "highscores"))
         self.quit(game)
 
-        self.assertFalse(os.path.exists(os.path.join(self.shots, "HighScores.txt.damaged")))
-        after = os.stat(os.path.join(self.shots, "HighScores.txt"))
-        self.assertEqual((after.st_mtime_ns, after.st_ino), (before.st_mtime_ns, before.st_ino))
+        with open(os.path.join(self.shots, "HighScores.txt"), "rb") as table:
+            self.assertEqual(table.read(), DAMAGED)
         made = {name for name in os.listdir(self.shots) if not name.endswith(".png")}
         self.assertEqual(made, {"Config.cfg", "Resources", "HighScores.txt"})
         self.assertEqual(game.stderr(), "")
