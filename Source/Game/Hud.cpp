@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "HighScores.h"
 
+#include <algorithm>
+
 namespace {
 
 // Sizes are shares of the window height, so the text grows with the window.
@@ -171,10 +173,14 @@ void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* s
         atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour,
                          quads);
         top += hintLine * 1.25f;
+        // The lines start at one edge, so that the places line up, with the widest centred.
         const float tableLine = windowHeight * TableLineShare;
+        float widest = 0.0f;
+        for (const std::string& entry : text.table) {
+            widest = std::max(widest, atlas.Width(entry, tableLine));
+        }
         for (size_t line = 0; line < text.table.size(); ++line) {
-            const std::string& entry = text.table[line];
-            atlas.AppendText(entry, centre - atlas.Width(entry, tableLine) / 2.0f, top, tableLine,
+            atlas.AppendText(text.table[line], centre - widest / 2.0f, top, tableLine,
                              line == text.marked ? BannerColour : TableColour, quads);
             top += tableLine;
         }
