@@ -91,7 +91,7 @@ fi
 table=$(sha256sum <"$player_folder/HighScores.txt")
 trap - EXIT
 remove
-[ "$(sha256sum <"$player_folder/HighScores.txt" 2>/dev/null)" = "$table" ] ||
+[ "$(sha256sum 2>/dev/null <"$player_folder/HighScores.txt")" = "$table" ] ||
   fail "removal touched the player's high scores in $player_folder"
 [ -z "$made_table" ] || rm "$player_folder/HighScores.txt"
 [ -z "$made_folder" ] || rmdir "$player_folder"
