@@ -3,6 +3,7 @@
 // switches the sound; a pause that
 // holds back updates and the mouse; a new game that starts exactly as the first.
 
+#include "HighScores.h"
 #include "Hud.h"
 #include "WorldFixture.h"
 
@@ -172,6 +173,40 @@ TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
     const HudText text = HudTextOf(game);
     EXPECT_EQ(text.status, (std::vector<std::string>{"Score 0", "Balls 5", "Level 0"}));
     EXPECT_EQ(text.banner, "Level 0");
+}
+
+TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
+{
+    HighScoreTable table;
+    table.Insert({30, 2, "2026-12-14T09:05:00Z", "Bea"});
+    table.Insert({20, 0, "2026-12-15T18:21:47Z", "Ann"});
+    game.Init();
+
+    // Asked for in play: its own banner, and no news.
+    const ShownHighScores asked{table, std::nullopt};
+    HudText text = HudTextOf(game, &asked);
+    EXPECT_EQ(text.banner, "High scores");
+    EXPECT_EQ(text.hint, "Press H to play on");
+    EXPECT_EQ(text.news, "");
+    EXPECT_EQ(text.table, (std::vector<std::string>{"1.  30   Level 2   Bea   2026-12-14 09:05",
+                                                    "2.  20   Level 0   Ann   2026-12-15 18:21"}));
+    EXPECT_EQ(text.marked, std::nullopt);
+
+    game.balls = 0;
+    game.Update(Step);
+    ASSERT_TRUE(game.IsGameOver());
+    const ShownHighScores entered{table, 1};
+    text = HudTextOf(game, &entered);
+    EXPECT_EQ(text.banner, "Game over");
+    EXPECT_EQ(text.hint, "Press N for a new game");
+    EXPECT_EQ(text.news, "New high score!");
+    EXPECT_EQ(text.marked, 1u);
+    EXPECT_EQ(text.table.size(), 2u);
+
+    // Not shown: the overlay as without a table.
+    text = HudTextOf(game);
+    EXPECT_TRUE(text.table.empty());
+    EXPECT_EQ(text.news, "");
 }
 
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a

@@ -1,6 +1,9 @@
 #include "Hud.h"
 
 #include "Game.h"
+#include "HighScores.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -10,18 +13,24 @@ constexpr float MarginShare = 1.0f / 60.0f;
 constexpr float BannerLineShare = 1.0f / 9.0f;
 constexpr float HintLineShare = 1.0f / 20.0f;
 constexpr float BannerTopShare = 0.3f; // of the height, from the top
+constexpr float TableLineShare = 1.0f / 28.0f;
 
 constexpr TextColour StatusColour{255, 255, 255, 255};
 constexpr TextColour BannerColour{255, 214, 80, 255};
 constexpr TextColour HintColour{255, 255, 255, 255};
+constexpr TextColour TableColour{255, 255, 255, 255};
 
 struct Banner {
     std::string text;
     std::string hint;
 };
 
-Banner BannerOf(const Game& game)
+Banner BannerOf(const Game& game, bool tableShown)
 {
+    // The table pauses a game in play; P does not end that pause, H does.
+    if (tableShown && !game.IsGameOver()) {
+        return {"High scores", "Press H to play on"};
+    }
     if (game.IsPaused()) {
         return {"Paused", "Press P to play on"};
     }
@@ -108,20 +117,42 @@ private:
     GLint arrayBuffer = 0;
 };
 
-} // namespace
-
-HudText HudTextOf(const Game& game)
+std::string TableLine(size_t place, const HighScoreEntry& entry)
 {
-    Banner banner = BannerOf(game);
-    return {{"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
-             "Level " + std::to_string(game.level)},
-            std::move(banner.text),
-            std::move(banner.hint)};
+    // The day and the minute of the UTC time: "2026-12-15 18:21".
+    const std::string when = entry.time.substr(0, 10) + " " + entry.time.substr(11, 5);
+    return std::to_string(place + 1) + ".  " + std::to_string(entry.score) + "   Level " + std::to_string(entry.level) +
+           "   " + entry.name + "   " + when;
 }
 
-void Hud::Draw(const Game& game, int width, int height)
+} // namespace
+
+HudText HudTextOf(const Game& game, const ShownHighScores* scores)
 {
-    const HudText text = HudTextOf(game);
+    Banner banner = BannerOf(game, scores != nullptr);
+    HudText text{{"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
+                  "Level " + std::to_string(game.level)},
+                 std::move(banner.text),
+                 std::move(banner.hint),
+                 "",
+                 {},
+                 std::nullopt};
+    if (scores != nullptr) {
+        const std::vector<HighScoreEntry>& entries = scores->table.Entries();
+        for (size_t place = 0; place < entries.size(); ++place) {
+            text.table.push_back(TableLine(place, entries[place]));
+        }
+        if (scores->newEntry) {
+            text.news = "New high score!";
+            text.marked = scores->newEntry;
+        }
+    }
+    return text;
+}
+
+void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* scores)
+{
+    const HudText text = HudTextOf(game, scores);
     const float windowHeight = static_cast<float>(height);
     const float statusLine = windowHeight * StatusLineShare;
     const float margin = windowHeight * MarginShare;
@@ -141,6 +172,22 @@ void Hud::Draw(const Game& game, int width, int height)
         const float hintLine = windowHeight * HintLineShare;
         atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
                          HintColour, quads);
+        // The news in the banner's colour, then the table, the new entry in that colour too.
+        top = bannerTop + bannerLine + hintLine;
+        atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour,
+                         quads);
+        top += hintLine * 1.25f;
+        // The lines start at one edge, so that the places line up, with the widest centred.
+        const float tableLine = windowHeight * TableLineShare;
+        float widest = 0.0f;
+        for (const std::string& entry : text.table) {
+            widest = std::max(widest, atlas.Width(entry, tableLine));
+        }
+        for (size_t line = 0; line < text.table.size(); ++line) {
+            atlas.AppendText(text.table[line], centre - widest / 2.0f, top, tableLine,
+                             line == text.marked ? BannerColour : TableColour, quads);
+            top += tableLine;
+        }
     }
 
     const OverlayState state(width, height, atlas.Texture());

@@ -5,29 +5,43 @@
 // window pixels, and leaves the OpenGL state as it found it, so the next frame
 // is drawn as if it had never been there. What it says comes from the `Game`;
 // `HudTextOf` keeps that choice apart from the drawing so it can be read without
-// OpenGL. Construct a `Hud` only with an OpenGL context current.
+// OpenGL. Under the banner it may show the high-score table. Construct a `Hud`
+// only with an OpenGL context current.
 
 #include "GlyphAtlas.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 class Game;
+class HighScoreTable;
+
+// The high-score table when the overlay shows it.
+struct ShownHighScores {
+    const HighScoreTable& table;
+    std::optional<size_t> newEntry; // the game just counted, when it entered
+};
 
 struct HudText {
     std::vector<std::string> status; // top left, one line each
     std::string banner;              // centred, empty for none
     std::string hint;                // below the banner, empty for none
+    std::string news;                // below the hint, empty for none
+    std::vector<std::string> table;  // below that, one line an entry
+    std::optional<size_t> marked;    // the line of the table drawn apart
 };
 
-HudText HudTextOf(const Game& game);
+// scores is empty when no table is shown.
+HudText HudTextOf(const Game& game, const ShownHighScores* scores = nullptr);
 
 class Hud {
 public:
     Hud() = default;
 
     // Draws over whatever the window's framebuffer holds, width x height pixels.
-    void Draw(const Game& game, int width, int height);
+    void Draw(const Game& game, int width, int height, const ShownHighScores* scores = nullptr);
 
 private:
     GlyphAtlas atlas;

@@ -1,11 +1,13 @@
 #include "GLView.h"
 
 #include "Ball.h"
+#include "ConfigFile.h"
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
+#include "PlayerSettings.h"
 #include "ResourcesManager.h"
 
 #include <QCursor>
@@ -34,6 +36,16 @@ MouseState ButtonsOf(const QMouseEvent& event)
 void ReportFailure(const std::exception& exception)
 {
     std::cout << DiagnosticReport(exception) << std::endl;
+}
+
+PlayerSettings ReadSettingsIfPresent()
+{
+    try {
+        return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
+    } catch (const std::exception& exception) {
+        ReportFailure(exception);
+        return PlayerSettings();
+    }
 }
 
 GLView::GLView(QWidget* parent) : QGLWidget(parent)

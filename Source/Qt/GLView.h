@@ -15,6 +15,7 @@
 #include <memory>
 
 class Game;
+struct PlayerSettings;
 class OrbitCamera;
 class QMouseEvent;
 
@@ -55,3 +56,7 @@ class GLView : public QGLWidget {
 
 // The one way the Qt program reports a failure: the diagnostic report on standard output.
 void ReportFailure(const std::exception& exception);
+
+// The player's settings from "Config.cfg" in the working directory, if there is
+// one; a bad value is reported, and the game plays on with the defaults.
+PlayerSettings ReadSettingsIfPresent();

@@ -1,19 +1,26 @@
 #include "MainWindow.h"
 
 #include "GLView.h"
-#include "ConfigFile.h"
 #include "Game.h"
+#include "HighScores.h"
+#include "HighScoresDialog.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
 #include "SoundPlayer.h"
 #include "ui_SettingsForm.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
 
 namespace {
 
@@ -21,24 +28,25 @@ constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
 
-// The player's settings from "Config.cfg" in the working directory, if there is
-// one; a bad value is reported, and the game plays on with the defaults.
-PlayerSettings ReadSettingsIfPresent()
+QString NewestName(const HighScoreTable& table)
 {
-    try {
-        return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
-    } catch (const std::exception& exception) {
-        ReportFailure(exception);
-        return PlayerSettings();
-    }
+    const std::vector<HighScoreEntry>& entries = table.Entries();
+    const auto newest = std::max_element(entries.begin(), entries.end(),
+                                         [](const auto& one, const auto& other) { return one.time < other.time; });
+    return QString::fromStdString(newest != entries.end() ? newest->name : CleanName(LoginName()));
 }
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(const std::optional<std::string>& highScoresFile)
     : form(std::make_unique<Ui::SettingsForm>()),
       sound(std::make_unique<SoundPlayer>(ReadSettingsIfPresent(), ResourcesPath + "Sounds/"))
 {
+    if (highScoresFile) {
+        highScores = std::make_unique<HighScoreFile>(*highScoresFile, std::cerr);
+        lastName = NewestName(highScores->Table());
+    }
+
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
     setCentralWidget(centralWidget);
@@ -108,6 +116,11 @@ void MainWindow::CreateMenus()
         soundAction->setShortcut(QKeySequence(Qt::Key_M));
         connect(soundAction, &QAction::toggled, this, &MainWindow::on_Sound);
     }
+    if (highScores) {
+        QAction* highScoresAction = gameMenu->addAction(tr("&High Scores…"));
+        highScoresAction->setObjectName("HighScoresAction");
+        connect(highScoresAction, &QAction::triggered, this, &MainWindow::on_HighScores);
+    }
     menuBar()->addMenu(gameMenu);
 }
 
@@ -145,6 +158,7 @@ void MainWindow::on_Timer()
     if (!gameOverShown && game->IsGameOver()) {
         gameOverShown = true;
         QMessageBox::information(this, tr("Game Over"), tr("You lost. Please start a new game!"), QMessageBox::Ok);
+        CountGame();
     }
 }
 
@@ -162,12 +176,14 @@ void MainWindow::on_NewGame()
     if (game == nullptr) {
         return;
     }
+    CountGame();
     game->NewGame();
     sound->StopAll();
     sound->SetPaused(false);
-    // A new game also ends a pause, and may be lost and announced again.
+    // A new game also ends a pause, and may be lost, announced and counted again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
+    gameCounted = false;
 }
 
 void MainWindow::on_Pause(bool paused)
@@ -186,4 +202,37 @@ void MainWindow::on_Sound(bool on)
     if (game != nullptr) {
         game->AnnounceMoment(on ? Moment::SoundOn : Moment::SoundOff);
     }
+}
+
+void MainWindow::on_HighScores()
+{
+    HighScoresDialog dialog(highScores->Table(), this);
+    dialog.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    CountGame();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::CountGame()
+{
+    const Game* game = view->GetGame();
+    // Set before the dialog opens: the timer goes on ticking in its event loop.
+    if (!highScores || game == nullptr || gameCounted) {
+        return;
+    }
+    gameCounted = true;
+    if (!highScores->Table().Admits(game->score)) {
+        return;
+    }
+    bool accepted = false;
+    const QString name = QInputDialog::getText(this, tr("New High Score"), tr("New high score! Your name:"),
+                                               QLineEdit::Normal, lastName, &accepted);
+    // Cancelled, the game still counts, under the name offered.
+    if (accepted) {
+        lastName = QString::fromStdString(CleanName(name.toStdString()));
+    }
+    highScores->Record(MakeHighScoreEntry(game->score, game->level, lastName.toStdString(), std::time(nullptr)));
 }

@@ -1,5 +1,6 @@
 // lagunar_qt: the game in a Qt main window, driven by the window's timer.
 
+#include "GLView.h"
 #include "MainWindow.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Destroyed before the application, with the view's context still there for
     // the game to release its OpenGL objects.
-    MainWindow window;
+    // With the high scores off, no file is read or written.
+    MainWindow window(ReadSettingsIfPresent().highScores ? std::optional<std::string>("HighScores.txt") : std::nullopt);
     application.setActiveWindow(&window);
     window.resize(WindowWidth, WindowHeight);
     window.show();

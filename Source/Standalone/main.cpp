@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
+#include "HighScores.h"
 #include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
@@ -17,8 +18,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,65 @@ void WarnIfResourcesMissing()
     }
 }
 
+// The high-score table as this program keeps and shows it: each game is counted
+// once, when it is lost or left, and the table shows under the "Game over"
+// banner; H shows or hides it at any time, pausing a game in play while shown
+// and giving back the pause it found when hidden.
+class HighScoreBoard {
+public:
+    HighScoreBoard() : file("HighScores.txt", std::cerr), name(LoginName()) {}
+
+    void CountGame(const Game& game)
+    {
+        if (counted) {
+            return;
+        }
+        counted = true;
+        newEntry = file.Record(MakeHighScoreEntry(game.score, game.level, name, std::time(nullptr)));
+        shown = shown || game.IsGameOver();
+    }
+
+    void NewGame()
+    {
+        counted = false;
+        newEntry.reset();
+        shown = false;
+    }
+
+    void Toggle(Game& game)
+    {
+        shown = !shown;
+        if (game.IsGameOver()) {
+            return;
+        }
+        if (shown) {
+            pausedBefore = game.IsPaused();
+            game.SetPaused(true);
+        } else {
+            game.SetPaused(pausedBefore);
+        }
+    }
+
+    // While the table pauses a game in play, only H ends that pause.
+    bool HoldsPause(const Game& game) const { return shown && !game.IsGameOver(); }
+
+    std::optional<ShownHighScores> Shown() const
+    {
+        if (!shown) {
+            return std::nullopt;
+        }
+        return ShownHighScores{file.Table(), newEntry};
+    }
+
+private:
+    HighScoreFile file;
+    std::string name;
+    bool counted = false;
+    std::optional<size_t> newEntry;
+    bool shown = false;
+    bool pausedBefore = false;
+};
+
 struct MousePosition {
     int x = 0;
     int y = 0;
@@ -112,6 +174,7 @@ struct GameKeys {
     bool togglePause = false;
     bool newGame = false;
     bool toggleSound = false;
+    bool toggleTable = false;
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
@@ -126,15 +189,23 @@ void OnKey(GLFWwindow* window, int key, int, int action, int)
         keys.newGame = true;
     } else if (key == GLFW_KEY_M) {
         keys.toggleSound = true;
+    } else if (key == GLFW_KEY_H) {
+        keys.toggleTable = true;
     }
 }
 
-void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound)
+// board is empty when the player switched the high scores off; H then does nothing,
+// as it does without the on-screen display to show the table in.
+void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound, HighScoreBoard* board, bool tableCanShow)
 {
-    if (keys.togglePause) {
+    if (keys.togglePause && (board == nullptr || !board->HoldsPause(game))) {
         game.SetPaused(!game.IsPaused());
     }
     if (keys.newGame) {
+        if (board != nullptr) {
+            board->CountGame(game);
+            board->NewGame();
+        }
         game.NewGame();
         sound.StopAll();
     }
@@ -142,6 +213,9 @@ void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound)
     if (keys.toggleSound && sound.IsWanted()) {
         sound.SetMuted(!sound.IsMuted());
         game.AnnounceMoment(sound.IsMuted() ? Moment::SoundOff : Moment::SoundOn);
+    }
+    if (keys.toggleTable && board != nullptr && tableCanShow) {
+        board->Toggle(game);
     }
     sound.SetPaused(game.IsPaused());
     keys = GameKeys();
@@ -173,7 +247,8 @@ void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
 }
 
 // hud is empty when the player switched the on-screen display off.
-void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, int width, int height)
+void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, HighScoreBoard* board, int width,
+                  int height)
 {
     std::vector<GameEvent> events;
     GameKeys keys;
@@ -190,13 +265,18 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
         game.Draw();
         FollowCamera(sound);
         if (hud != nullptr) {
-            hud->Draw(game, width, height);
+            const std::optional<ShownHighScores> scores =
+                board != nullptr ? board->Shown() : std::optional<ShownHighScores>();
+            hud->Draw(game, width, height, scores ? &*scores : nullptr);
         }
         // While paused the game ignores both calls; dt stays one frame's time, so
         // the first update after the pause is a normal step.
         game.Update(static_cast<float>(dt));
         game.TakeEvents(events);
         sound.Play(events);
+        if (board != nullptr && game.IsGameOver()) {
+            board->CountGame(game);
+        }
 
         const MousePosition mouse = ReadMousePosition(window);
         MouseState state;
@@ -208,7 +288,7 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
         game.ProcessMouse(state);
 
         PollCameraKeysAndEscape(window, game);
-        ApplyGameKeys(keys, game, sound);
+        ApplyGameKeys(keys, game, sound, board, hud != nullptr);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -219,6 +299,10 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
         if (dt > MaxFrameTime) {
             dt = MaxFrameTime;
         }
+    }
+    // Escape or the window's close button leaves the game: it counts as it stands.
+    if (board != nullptr) {
+        board->CountGame(game);
     }
 }
 
@@ -262,9 +346,14 @@ int main()
         }
 
         SoundPlayer sound(settings, ResourcesPath + "Sounds/");
+        // With the high scores off, no file is read or written.
+        std::unique_ptr<HighScoreBoard> board;
+        if (settings.highScores) {
+            board = std::make_unique<HighScoreBoard>();
+        }
 
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game, hud.get(), sound, width, height);
+        RunFrameLoop(window.Handle(), game, hud.get(), sound, board.get(), width, height);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;
         WaitForEnterOnTerminal();

@@ -8,6 +8,7 @@ folder named by LAGUNAR_INSTALL_PREFIX, where ctest has run cmake --install."""
 import ctypes
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -21,6 +22,7 @@ from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, 
 # The modules, not their test classes, so that their own tests are not run here as well.
 import test_sound
 import test_water_and_qt
+from test_hud import STATUS, read_text
 
 PREFIX = os.environ.get("LAGUNAR_INSTALL_PREFIX", "/usr")
 GAMES = os.path.join(PREFIX, "games")
@@ -120,9 +122,18 @@ class InstalledGameTest(ProgramTestCase):
         # The ball's first knock, read from the installed sound files through the links.
         self.assertTrue(wait_until(lambda: test_sound.peak(recording, 0.0, test_sound.recorded_seconds(recording))
                                    > test_sound.HEARD), "the game is not heard")
+        # The ball breaks the block above the paddle; left with that score, the game counts.
+        def scored():
+            screenshot(window, shot)
+            return re.search(r"Score\s+[1-9]", read_text(shot, STATUS))
+
+        self.assertTrue(wait_until(scored, HANG_TIMEOUT, interval=0.5), "no score read")
         self.assertTrue(hold_key_until("Escape", game.has_ended))
         self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
         self.assertNotIn("Sound", game.stdout())
+        # The table is the player's, in the player's folder (removal leaves it: test_package.sh).
+        with open(os.path.join(self.folder, "HighScores.txt")) as table:
+            self.assertEqual(len(table.read().splitlines()), 2)
 
         # The model caches went to the player's folder, beside links to the installed models.
         caches = glob.glob(os.path.join(self.folder, "Resources", "**", "*.obj.bin"), recursive=True)

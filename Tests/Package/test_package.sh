@@ -3,7 +3,7 @@
 # build folder given (default: build), checks its control data, installs it with
 # apt-get (which brings its dependencies), plays the installed games under the X
 # display (test_installed.py), runs lintian, removes the package and checks that
-# nothing of it is left under /usr.
+# nothing of it is left under /usr and that the player's high scores stay.
 #
 # Installing needs root or password-less sudo; without either the test is skipped,
 # except under CI (the CI variable set), where a skip would drop the test unseen.
@@ -84,8 +84,22 @@ added=$(comm -23 <(find /usr/share/lagunar /usr/libexec/lagunar | sort) <(dpkg -
 [ -z "$added" ] || fail "files added among the installed ones: $added"
 
 echo "--- removing"
+# The high scores of the user running this test, where the games keep them (one
+# made for the test when there is none): removal must leave them alone.
+player_folder=$HOME/.local/share/lagunar
+made_folder=$([ -d "$player_folder" ] || echo yes)
+made_table=$([ -e "$player_folder/HighScores.txt" ] || echo yes)
+if [ -n "$made_table" ]; then
+  mkdir -p "$player_folder"
+  printf 'Lagunar high scores, format 1\n12\t0\t2026-12-15T18:21:47Z\tPlayer\n' >"$player_folder/HighScores.txt"
+fi
+table=$(sha256sum <"$player_folder/HighScores.txt")
 trap - EXIT
 remove
+[ "$(sha256sum 2>/dev/null <"$player_folder/HighScores.txt")" = "$table" ] ||
+  fail "removal touched the player's high scores in $player_folder"
+[ -z "$made_table" ] || rm "$player_folder/HighScores.txt"
+[ -z "$made_folder" ] || rmdir "$player_folder"
 left=()
 for path in "${new_paths[@]}"; do
   if [ -e "$path" ] || [ -L "$path" ]; then

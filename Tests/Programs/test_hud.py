@@ -68,14 +68,19 @@ def same_pixels(first, second, crop):
     return result.stderr.strip().split()[0] == "0"
 
 
-class HudTest(ProgramTestCase):
+class HudTestCase(ProgramTestCase):
+    """Starts lagunar and reads its overlay; the tests are in the subclasses."""
 
-    def start_game(self, show_hud=None, program="lagunar", title="Lagunar"):
+    def start_game(self, show_hud=None, program="lagunar", title="Lagunar", more_config="", files=None):
+        """files maps names to bytes written into the working directory before the start."""
         scratch = self.scratch()
-        text = config_text(x_res=WIDTH, y_res=HEIGHT)
+        text = config_text(x_res=WIDTH, y_res=HEIGHT) + more_config
         if show_hud is not None:
             text += f"ShowHud = {show_hud}\n"
         scratch.write_config(text)
+        for name, contents in (files or {}).items():
+            with open(scratch.file(name), "wb") as file:
+                file.write(contents)
         xdotool("mousemove", WIDTH // 2, HEIGHT // 2)
         game = self.start(program, scratch.path)
         window = find_window(title, process=game.process)
@@ -135,6 +140,32 @@ class HudTest(ProgramTestCase):
         time.sleep(seconds)
         return same_pixels(first, self.shot(window), crop)
 
+    def lose_game(self, game, window):
+        """Plays the five balls of a fresh game until the "Game over" banner shows."""
+        self.wait_for_status(window, (0, 5, 0))
+        direction = 1
+        # Five balls, each at most a hang's time from launch to loss.
+        deadline = time.monotonic() + 5 * HANG_TIMEOUT
+        # Each ball goes straight up from the paddle and comes back down the same
+        # column; once it is launched the paddle moves aside and lets it pass.
+        while time.monotonic() < deadline and not reads(self.banner(window), "gameover"):
+            if self.status(window)[1] == 0:
+                continue
+            # A ball from a launcher block may still be in play, which keeps the
+            # paddle from launching; the next round tries again.
+            before = game.stdout().count(BALL_CREATED)
+            if not hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before, timeout=30):
+                continue
+            # The paddle takes at most one step per frame: one unit (25 pixels) a frame.
+            for _ in range(6):
+                xdotool("mousemove_relative", "--", 25 * direction, 0)
+                wait_for_new_frames(window, 1)
+            direction = -direction
+        self.assertTrue(reads(self.banner(window), "pressnfor"))
+
+
+class HudTest(HudTestCase):
+
     def test_score_shows_after_blocks_break(self):
         game, window = self.start_game()
         # The level's banner, where the ShowHud = 0 test looks for it.
@@ -179,26 +210,7 @@ class HudTest(ProgramTestCase):
 
     def test_n_after_a_lost_game_starts_with_five_balls(self):
         game, window = self.start_game()
-        self.wait_for_status(window, (0, 5, 0))
-        direction = 1
-        # Five balls, each at most a hang's time from launch to loss.
-        deadline = time.monotonic() + 5 * HANG_TIMEOUT
-        # Each ball goes straight up from the paddle and comes back down the same
-        # column; once it is launched the paddle moves aside and lets it pass.
-        while time.monotonic() < deadline and not reads(self.banner(window), "gameover"):
-            if self.status(window)[1] == 0:
-                continue
-            # A ball from a launcher block may still be in play, which keeps the
-            # paddle from launching; the next round tries again.
-            before = game.stdout().count(BALL_CREATED)
-            if not hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before, timeout=30):
-                continue
-            # The paddle takes at most one step per frame: one unit (25 pixels) a frame.
-            for _ in range(6):
-                xdotool("mousemove_relative", "--", 25 * direction, 0)
-                wait_for_new_frames(window, 1)
-            direction = -direction
-        self.assertTrue(reads(self.banner(window), "pressnfor"))
+        self.lose_game(game, window)
         self.keep(window, "hud-game-over.png")
         self.assertEqual(self.status(window)[1], 0)
 

@@ -1,7 +1,8 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
 // the hidden cursor's jump, the game-over box, the Game and File menus' pause,
-// sound and new game, where the sound's listener stands, and what the window does without
+// sound and new game, where the sound's listener stands, the high scores' name and
+// table dialogs, and what the window does without
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
@@ -10,6 +11,7 @@
 #include "GLView.h"
 #include "Listener.h"
 #include "Game.h"
+#include "HighScores.h"
 #include "OrbitCamera.h"
 #include "Paddle.h"
 #include "ScratchFolder.h"
@@ -18,10 +20,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,10 +102,10 @@ class MainWindowTest : public QObject {
   private:
     // A window shown at the program's size whose view has built its game; the
     // game's progress lines are kept off the test's output.
-    std::unique_ptr<MainWindow> ShowWindow()
+    std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt)
     {
         CapturedOutput loading;
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(highScoresFile);
         window->resize(WindowWidth, WindowHeight);
         window->show();
         GLView* view = window->GetView();
@@ -316,6 +322,88 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(game->IsGameOver());
         QTest::qWait(1000);
         QCOMPARE(shown, 2);
+    }
+
+    void HighScoreIsEnteredUnderTheNameGivenAndShownInItsDialog()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath("HighScores.txt");
+        const auto window = ShowWindow(file.toStdString());
+        QVERIFY(window);
+        Game* game = window->GetView()->GetGame();
+
+        // Answers each dialog as it opens: Ok to the game-over box, the name to
+        // type to the name dialog, and reads and closes the table's dialog.
+        QStringList seen, offered, rows;
+        QString typed = "Zoe\tQ";
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->windowTitle();
+                box->done(QMessageBox::Ok);
+            } else if (QInputDialog* input = qobject_cast<QInputDialog*>(modal)) {
+                seen << input->labelText();
+                offered << input->textValue();
+                input->setTextValue(typed);
+                input->accept();
+            } else if (modal != nullptr && modal->objectName() == "HighScoresDialog") {
+                seen << modal->windowTitle();
+                const QTableWidget* table = modal->findChild<QTableWidget*>("HighScoresTable");
+                for (int row = 0; table != nullptr && row < table->rowCount(); ++row) {
+                    rows << table->item(row, 0)->text() + " " + table->item(row, 1)->text() + " " +
+                                table->item(row, 2)->text();
+                }
+                modal->close();
+            }
+        });
+        watcher.start(10);
+        const auto lines = [&file] {
+            QFile text(file);
+            text.open(QIODevice::ReadOnly);
+            QStringList read;
+            for (const QString& line : QString::fromUtf8(text.readAll()).split('\n', Qt::SkipEmptyParts)) {
+                read << line.section('\t', 0, 1) + "\t" + line.section('\t', 3);
+            }
+            return read;
+        };
+
+        // Lost: the game-over box, then the name dialog offering the login name.
+        game->score = 42;
+        game->level = 3;
+        game->balls = 0;
+        QTRY_COMPARE(seen, QStringList({"Game Over", "New high score! Your name:"}));
+        QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName()))}));
+        QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ"}));
+
+        // The same game is not counted again when it is left for a new one.
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!game->IsGameOver());
+        // Left for a new game with a score: the name offered is the one used last.
+        game->score = 7;
+        typed = "Ann";
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName())), "ZoeQ"}));
+        QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ", "7\t0\tAnn"}));
+
+        QAction* highScores = window->findChild<QAction*>("HighScoresAction");
+        QVERIFY(highScores != nullptr);
+        QCOMPARE(highScores->text(), QString("&High Scores…"));
+        highScores->trigger();
+        QCOMPARE(seen.last(), QString("High Scores"));
+        QCOMPARE(rows, QStringList({"42 3 ZoeQ", "7 0 Ann"}));
+
+        // Closed without a score: no name is asked for.
+        const int dialogs = seen.size();
+        QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(seen.size(), dialogs);
+
+        // With the high scores off there is no menu item and no file.
+        const auto withoutScores = ShowWindow();
+        QVERIFY(withoutScores);
+        QVERIFY(withoutScores->findChild<QAction*>("HighScoresAction") == nullptr);
     }
 
     void GameMenuPausesAndFileMenuStartsANewGame()

@@ -1,0 +1,103 @@
+"""lagunar's high-score table as a player meets it: a lost game lands in
+"HighScores.txt" and the overlay says "New high score!"; H shows the table and
+pauses the game; a damaged table is put aside and the game plays on; with
+HighScores = 0 no file is read or written."""
+
+import os
+import pwd
+import unittest
+
+from harness import HANG_TIMEOUT, hold_key_until, wait_until, xdotool
+from test_hud import READ_INTERVAL, WHITE_TEXT, YELLOW_TEXT, HudTestCase, read_text, reads
+
+# Below the banner's hint, in the banner's yellow: "New high score!".
+NEWS = (100, 270, 600, 42)
+# The first lines of the table below it.
+TABLE = (100, 310, 600, 60)
+FORMAT_LINE = "Lagunar high scores, format 1"
+DAMAGED = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe random bytes\n"
+
+
+def entries(path):
+    """The lines of a table file after its format line, each split into its fields."""
+    with open(path, encoding="utf-8") as table:
+        lines = table.read().splitlines()
+    return lines[0], [line.split("\t") for line in lines[1:]]
+
+
+class HighScoresTest(HudTestCase):
+
+    def play_until_scored(self, game, window):
+        """Launches a ball and waits until it has broken a block; returns the score."""
+        self.wait_for_status(window, (0, 5, 0))
+        self.launch(game)
+        return wait_until(lambda: (self.status(window)[0] or 0), HANG_TIMEOUT, READ_INTERVAL)
+
+    def quit(self, game):
+        self.assertTrue(hold_key_until("Escape", game.has_ended))
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+    def test_lost_game_is_kept_and_the_overlay_says_new_high_score(self):
+        game, window = self.start_game()
+        self.lose_game(game, window)
+        score = self.status(window)[0]
+        self.assertTrue(wait_until(lambda: reads(read_text(self.shot(window), NEWS, YELLOW_TEXT).lower(),
+                                                 "new high score"), HANG_TIMEOUT, READ_INTERVAL))
+        self.keep(window, "high-scores-game-over.png")
+        # The table below it, with the game as its first line, drawn in the banner's yellow.
+        self.assertTrue(reads(read_text(self.shot(window), TABLE, YELLOW_TEXT), "Level"))
+
+        format_line, lines = entries(os.path.join(self.shots, "HighScores.txt"))
+        self.assertEqual(format_line, FORMAT_LINE)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertEqual(lines[0][0], str(score))
+        self.assertEqual(lines[0][1], "0")
+        self.assertRegex(lines[0][2], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual(lines[0][3], pwd.getpwuid(os.getuid()).pw_name)
+        # Leaving afterwards does not count the same game again.
+        self.quit(game)
+        self.assertEqual(len(entries(os.path.join(self.shots, "HighScores.txt"))[1]), 1)
+        self.assertEqual(game.stderr(), "")
+
+    def test_damaged_table_is_put_aside_and_the_game_plays(self):
+        game, window = self.start_game(files={"HighScores.txt": DAMAGED})
+        score = self.play_until_scored(game, window)
+        self.assertTrue(score, "no score read")
+        self.assertEqual(game.stderr(), '"HighScores.txt" is damaged: it was put aside as '
+                                        '"HighScores.txt.damaged" and a new table starts\n')
+        with open(os.path.join(self.shots, "HighScores.txt.damaged"), "rb") as aside:
+            self.assertEqual(aside.read(), DAMAGED)
+
+        # H shows the table and holds the game until H again.
+        xdotool("key", "h")
+        self.assertTrue(wait_until(lambda: reads(self.banner(window), "highscores"), HANG_TIMEOUT, READ_INTERVAL))
+        self.assertTrue(reads(self.banner(window), "presshto"))
+        xdotool("key", "h")
+        self.assertTrue(wait_until(lambda: not reads(self.banner(window), "highscores"), HANG_TIMEOUT,
+                                   READ_INTERVAL))
+
+        # Escape leaves a game that scored: it counts, in a new table beside the damaged one.
+        self.quit(game)
+        self.assertEqual(len(entries(os.path.join(self.shots, "HighScores.txt"))[1]), 1)
+        with open(os.path.join(self.shots, "HighScores.txt.damaged"), "rb") as aside:
+            self.assertEqual(aside.read(), DAMAGED)
+
+    def test_high_scores_0_reads_and_writes_no_file(self):
+        # A damaged table that would be put aside if it were read at all.
+        game, window = self.start_game(more_config="HighScores = 0\n", files={"HighScores.txt": DAMAGED})
+        self.assertTrue(self.play_until_scored(game, window), "no score read")
+        xdotool("key", "h")
+        # The P test shows a banner is read within a frame or two of the key; H brings none.
+        self.assertTrue(wait_until(lambda: self.status(window)[0] is not None, HANG_TIMEOUT, READ_INTERVAL))
+        self.assertFalse(reads(self.banner(window), "highscores"))
+        self.quit(game)
+
+        with open(os.path.join(self.shots, "HighScores.txt"), "rb") as table:
+            self.assertEqual(table.read(), DAMAGED)
+        made = {name for name in os.listdir(self.shots) if not name.endswith(".png")}
+        self.assertEqual(made, {"Config.cfg", "Resources", "HighScores.txt"})
+        self.assertEqual(game.stderr(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()
