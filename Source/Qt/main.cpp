@@ -2,6 +2,7 @@
 
 #include "GLView.h"
 #include "MainWindow.h"
+#include "PlayerSettings.h"
 
 #include <QApplication>
 
