@@ -112,7 +112,7 @@ class MainWindowTest : public QObject {
         if (!QTest::qWaitForWindowExposed(window.get()) || !QTest::qWaitFor([view] { return view->GetGame(); })) {
             return nullptr;
         }
-        // Every slot's window is the process's next one, after those closed before.
+        // Windows closed by earlier slots must have left no names of their contexts.
         if (!SkyIsTheViewsOwn(*view)) {
             qWarning("the balls' sky is not a texture of this window's view");
             return nullptr;
