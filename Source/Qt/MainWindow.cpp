@@ -218,7 +218,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::CountGame()
 {
-    const Game* game = view->GetGame();
+    Game* game = view->GetGame();
     // Set before the dialog opens: the timer goes on ticking in its event loop.
     if (!highScores || game == nullptr || gameCounted) {
         return;
@@ -227,9 +227,13 @@ void MainWindow::CountGame()
     if (!highScores->Table().Admits(game->score)) {
         return;
     }
+    // A game left while in play waits for the name: it must not be lost meanwhile.
+    const bool paused = game->IsPaused();
+    game->SetPaused(true);
     bool accepted = false;
     const QString name = QInputDialog::getText(this, tr("New High Score"), tr("New high score! Your name:"),
                                                QLineEdit::Normal, lastName, &accepted);
+    game->SetPaused(paused);
     // Cancelled, the game still counts, under the name offered.
     if (accepted) {
         lastName = QString::fromStdString(CleanName(name.toStdString()));

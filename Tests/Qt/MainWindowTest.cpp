@@ -336,6 +336,7 @@ class MainWindowTest : public QObject {
         // Answers each dialog as it opens: Ok to the game-over box, the name to
         // type to the name dialog, and reads and closes the table's dialog.
         QStringList seen, offered, rows;
+        QList<bool> pausedWhileAsked;
         QString typed = "Zoe\tQ";
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
@@ -346,6 +347,7 @@ class MainWindowTest : public QObject {
             } else if (QInputDialog* input = qobject_cast<QInputDialog*>(modal)) {
                 seen << input->labelText();
                 offered << input->textValue();
+                pausedWhileAsked << game->IsPaused();
                 input->setTextValue(typed);
                 input->accept();
             } else if (modal != nullptr && modal->objectName() == "HighScoresDialog") {
@@ -385,6 +387,9 @@ class MainWindowTest : public QObject {
         typed = "Ann";
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName())), "ZoeQ"}));
+        // The game left in play waited for the name, and the new one plays.
+        QCOMPARE(pausedWhileAsked, QList<bool>({true, true}));
+        QVERIFY(!game->IsPaused());
         QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ", "7\t0\tAnn"}));
 
         QAction* highScores = window->findChild<QAction*>("HighScoresAction");
