@@ -329,7 +329,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString file = folder.filePath("HighScores.txt");
-        const auto window = ShowWindow(file.toStdString());
+        auto window = ShowWindow(file.toStdString());
         QVERIFY(window);
         Game* game = window->GetView()->GetGame();
 
@@ -404,6 +404,8 @@ class MainWindowTest : public QObject {
         QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!window->isVisible());
         QCOMPARE(seen.size(), dialogs);
+        // The program has one window at a time, whose view owns the shared textures.
+        window.reset();
 
         // With the high scores off there is no menu item and no file.
         const auto withoutScores = ShowWindow();
