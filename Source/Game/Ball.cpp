@@ -82,7 +82,8 @@ void EmitSphere(float radius)
 
 } // namespace
 
-Ball::Ball(float vx, float vy, float vz) : environmentTarget(EnvironmentTargetSize, EnvironmentTargetSize)
+Ball::Ball(float vx, float vy, float vz)
+    : sphere([radius = radius] { EmitSphere(radius); }), environmentTarget(EnvironmentTargetSize, EnvironmentTargetSize)
 {
     SetVelocity(vx, vy, vz);
     shader.Load(ResourcesPath + "Ball.vert", ResourcesPath + "Ball.frag");
@@ -125,7 +126,7 @@ void Ball::Draw()
     // Stays enabled afterwards, as the front ends' start-up state has it anyway.
     glEnable(GL_NORMALIZE);
 
-    EmitSphere(radius);
+    sphere.Call();
 
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
