@@ -5,9 +5,13 @@
 // initializeGL on unless its creation failed, and its own `OrbitCamera` for the
 // free camera mode; it feeds the game the mouse and re-centres the hidden cursor
 // after every move. Until a game exists, paints and mouse events do nothing.
+// It reads the detail settings of "Config.cfg" in the working directory, when
+// there is one, and the player may change them while it runs.
 
 // GLEW must come before gl.h, which QGLWidget includes.
 #include <GL/glew.h>
+
+#include "ScaledFrame.h"
 
 #include <QGLWidget>
 
@@ -29,6 +33,12 @@ class GLView : public QGLWidget {
     Game* GetGame() const;
     const OrbitCamera& GetCamera() const;
 
+    // The side of the water's images in texels and the render scale in percent,
+    // in effect from the next frame on.
+    void SetDetail(int waterImageSize, int renderScale);
+    int WaterImageSize() const;
+    int RenderScale() const;
+
   public slots:
     void SetWireframe(bool value);
 
@@ -44,7 +54,12 @@ class GLView : public QGLWidget {
     int lastMouseY = 0;
     std::unique_ptr<OrbitCamera> camera;
     bool wireframe = false;
+    int renderScale = 100; // percent
+    int viewWidth = 0;     // device pixels, as the last resize gave them
+    int viewHeight = 0;
     std::unique_ptr<Game> game;
+    // Declared after the game and so deleted before it, with the context current too.
+    ScaledFrame scaledFrame;
 };
 
 // The one way the Qt program reports a failure: the diagnostic report on standard output.

@@ -5,6 +5,7 @@
 #include "ui_SettingsForm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,14 @@ namespace {
 constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
+
+// The Game > Detail choices, from the full picture to the cheapest.
+struct DetailChoice {
+    const char* name;
+    int waterImageSize; // texels a side
+    int renderScale;    // percent
+};
+constexpr DetailChoice DetailChoices[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
 
 } // namespace
 
@@ -78,6 +87,23 @@ void MainWindow::CreateMenus()
     pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     // Only the player's own choice: unchecking it after a new game must not call back.
     connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
+
+    detailMenu = gameMenu->addMenu(tr("&Detail"));
+    QActionGroup* detailGroup = new QActionGroup(detailMenu);
+    for (const DetailChoice& choice : DetailChoices) {
+        QAction* action = detailMenu->addAction(tr(choice.name));
+        action->setCheckable(true);
+        action->setActionGroup(detailGroup);
+    }
+    connect(detailGroup, &QActionGroup::triggered, this, &MainWindow::on_Detail);
+    // Marked when opened: "Config.cfg" may have chosen a detail that is none of the three.
+    connect(detailMenu, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> actions = detailMenu->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            actions[i]->setChecked(view->WaterImageSize() == DetailChoices[i].waterImageSize &&
+                                   view->RenderScale() == DetailChoices[i].renderScale);
+        }
+    });
     menuBar()->addMenu(gameMenu);
 }
 
@@ -133,6 +159,14 @@ void MainWindow::on_NewGame()
     // A new game also ends a pause, and may be lost and announced again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
+}
+
+void MainWindow::on_Detail(QAction* choice)
+{
+    const int index = detailMenu->actions().indexOf(choice);
+    if (index >= 0) {
+        view->SetDetail(DetailChoices[index].waterImageSize, DetailChoices[index].renderScale);
+    }
 }
 
 void MainWindow::on_Pause(bool paused)

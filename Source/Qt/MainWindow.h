@@ -1,7 +1,7 @@
 #pragma once
 // The Qt program's main window: the game view above the SettingsForm bar (score,
 // balls, level and the camera button), a File menu with New Game and Exit and a
-// Game menu with Pause. Its timer is the
+// Game menu with Pause and the Detail choices, which take effect at once. Its timer is the
 // game's clock: every 20 ms it advances the game by a fixed step, repaints the
 // view at once and refreshes the bar. A game that is lost is announced once per
 // game. An
@@ -15,6 +15,7 @@
 
 class GLView;
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace Ui {
@@ -37,6 +38,7 @@ class MainWindow : public QMainWindow {
     void on_CameraSwitch();
     void on_NewGame();
     void on_Pause(bool paused);
+    void on_Detail(QAction* choice);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -47,6 +49,7 @@ class MainWindow : public QMainWindow {
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;
     QAction* pauseAction = nullptr; // owned by its menu
+    QMenu* detailMenu = nullptr;    // owned by the Game menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.
     bool gameOverShown = false;
 };

@@ -1,7 +1,7 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
 // the hidden cursor's jump, the game-over box, the Game and File menus' pause
-// and new game, and what the window does without
+// and new game, the Game > Detail choices, and what the window does without
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +23,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <GL/glew.h>
+
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -59,6 +63,43 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseBut
 {
     QMouseEvent event(type, position, widget->mapToGlobal(position), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// Kilobytes of the process's memory in RAM.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// How many textures, renderbuffers and framebuffers exist in the current context.
+// Names are counted up to a fresh one: the driver need not hand freed ones out again.
+int LiveGLObjects()
+{
+    GLuint fresh[3] = {};
+    glGenTextures(1, &fresh[0]);
+    glGenRenderbuffers(1, &fresh[1]);
+    glGenFramebuffers(1, &fresh[2]);
+    glDeleteTextures(1, &fresh[0]);
+    glDeleteRenderbuffers(1, &fresh[1]);
+    glDeleteFramebuffers(1, &fresh[2]);
+    int live = 0;
+    for (GLuint name = 1; name < fresh[0]; ++name) {
+        live += glIsTexture(name);
+    }
+    for (GLuint name = 1; name < fresh[1]; ++name) {
+        live += glIsRenderbuffer(name);
+    }
+    for (GLuint name = 1; name < fresh[2]; ++name) {
+        live += glIsFramebuffer(name);
+    }
+    return live;
 }
 
 Paddle* FindPaddle(Game& game)
@@ -349,6 +390,63 @@ class MainWindowTest : public QObject {
         QVERIFY(game->IsPaused());
         QTest::keyClick(window.get(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!window->isVisible());
+    }
+
+    void DetailMenuChangesTheFrameAtOnceAndKeepsNothingOfOldChoices()
+    {
+        const auto window = ShowWindow();
+        QVERIFY(window);
+        GLView* view = window->GetView();
+        QMenu* detail = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            detail = menu->title() == "&Detail" ? menu : detail;
+        }
+        QVERIFY(detail != nullptr);
+        const QList<QAction*> choices = detail->actions();
+        QCOMPARE(choices.size(), 3);
+        const struct {
+            const char* name;
+            int waterImageSize;
+            int renderScale;
+        } expected[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
+
+        // The build folder's Config.cfg holds the defaults, which are the High choice.
+        QCOMPARE(view->WaterImageSize(), 512);
+        QCOMPARE(view->RenderScale(), 100);
+        for (int i : {2, 1, 0}) {
+            QCOMPARE(choices[i]->text(), QString(expected[i].name));
+            choices[i]->trigger();
+            QCOMPARE(view->WaterImageSize(), expected[i].waterImageSize);
+            QCOMPARE(view->RenderScale(), expected[i].renderScale);
+            view->makeCurrent();
+            QCOMPARE(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            // Opening the menu marks the choice in effect, and only that one.
+            QMetaObject::invokeMethod(detail, "aboutToShow");
+            for (int j = 0; j < choices.size(); ++j) {
+                QCOMPARE(choices[j]->isChecked(), i == j);
+            }
+        }
+
+        // The frames in between are drawn too, by the window's own timer.
+        choices[2]->trigger();
+        QTest::qWait(100);
+        view->makeCurrent();
+        const int objectsAfterOne = LiveGLObjects();
+        const long memoryAfterOne = ResidentKilobytes();
+        for (int change = 0; change < 100; ++change) {
+            choices[change % 3]->trigger();
+            QCoreApplication::processEvents();
+        }
+        choices[2]->trigger();
+        QTest::qWait(100);
+        view->makeCurrent();
+        QCOMPARE(LiveGLObjects(), objectsAfterOne);
+        // Less than one scaled image of the window, some 2 MB, may come and go.
+        constexpr long MemorySlack = 1500; // kilobytes
+        QVERIFY2(ResidentKilobytes() - memoryAfterOne < MemorySlack,
+                 qPrintable(QString("%1 kB after one change, %2 kB after a hundred")
+                                .arg(memoryAfterOne)
+                                .arg(ResidentKilobytes())));
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()
