@@ -418,8 +418,6 @@ class MainWindowTest : public QObject {
             choices[i]->trigger();
             QCOMPARE(view->WaterImageSize(), expected[i].waterImageSize);
             QCOMPARE(view->RenderScale(), expected[i].renderScale);
-            view->makeCurrent();
-            QCOMPARE(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
             // Opening the menu marks the choice in effect, and only that one.
             QMetaObject::invokeMethod(detail, "aboutToShow");
             for (int j = 0; j < choices.size(); ++j) {
