@@ -439,8 +439,9 @@ class MainWindowTest : public QObject {
         QTest::qWait(100);
         view->makeCurrent();
         QCOMPARE(LiveGLObjects(), objectsAfterOne);
-        // Less than one scaled image of the window, some 2 MB, may come and go.
-        constexpr long MemorySlack = 1500; // kilobytes
+        // The driver's and the toolkit's caches come and go by a megabyte or two;
+        // an image kept per change would add a hundred megabytes and more.
+        constexpr long MemorySlack = 10000; // kilobytes
         QVERIFY2(ResidentKilobytes() - memoryAfterOne < MemorySlack,
                  qPrintable(QString("%1 kB after one change, %2 kB after a hundred")
                                 .arg(memoryAfterOne)
