@@ -1,14 +1,15 @@
 """lagunar's detail and window: RenderScale = 50 draws the 3D frame at half the
 window's size and scales it up over the whole window, with the overlay sharp on
 top (read with OCR, F adding the frame rate); a window resized with xdotool is
-drawn to its edges; F11 goes to full screen at the display's size and back."""
+drawn to its edges; F11 goes to full screen at the display's size and back; and
+both programs report a detail setting out of its range as a configuration error."""
 
 import os
 import subprocess
 import unittest
 
-from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, screenshot, wait_for_drawn_frame,
-                     wait_until, window_geometry, xdotool)
+from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, run, screenshot,
+                     wait_for_drawn_frame, wait_until, window_geometry, xdotool)
 from test_hud import READ_INTERVAL, STATUS, WHITE_TEXT, read_text, reads
 
 WIDTH, HEIGHT = 800, 600
@@ -93,6 +94,25 @@ class DetailTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: self.filled_at(window, display)), game.stdout())
         xdotool("key", "--window", window, "F11")
         self.assertTrue(wait_until(lambda: self.filled_at(window, (640, 480))), game.stdout())
+
+    def test_detail_out_of_range_is_a_configuration_error(self):
+        cases = [("WaterImageSize = 300", "WaterImageSize = 300, allowed 512, 256 or 128"),
+                 ("WaterImageSize = 1024", "WaterImageSize = 1024, allowed"),
+                 ("RenderScale = 24", "RenderScale = 24, allowed"),
+                 ("RenderScale = 101", "RenderScale = 101, allowed")]
+        for line, detail in cases:
+            with self.subTest(line=line):
+                scratch = self.scratch()
+                scratch.write_config(config_text() + line + "\n")
+                result = run("lagunar", scratch.path)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn("[tag_error_message*] = Value out of range", result.stdout)
+                self.assertIn(detail, result.stdout)
+                # The Qt program reports it too, and stays open without a game.
+                qt = self.start("lagunar_qt", scratch.path)
+                self.assertTrue(qt.wait_for_output(detail), qt.stdout())
+                self.assertFalse(qt.has_ended())
+                qt.stop()
 
 
 if __name__ == "__main__":
