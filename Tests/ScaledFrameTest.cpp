@@ -27,7 +27,7 @@ struct Detail {
 };
 
 class ScaledFrameTest : public ::testing::Test {
-  protected:
+protected:
     ScaledFrameTest()
     {
         SetUpProjection(Width, Height);

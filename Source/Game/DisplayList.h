@@ -10,7 +10,7 @@
 #include <functional>
 
 class DisplayList {
-  public:
+public:
     explicit DisplayList(std::function<void()> calls);
     ~DisplayList();
     DisplayList(const DisplayList&) = delete;
@@ -22,7 +22,7 @@ class DisplayList {
     // picture either way; off only to compare pictures and costs.
     static bool compiled;
 
-  private:
+private:
     std::function<void()> calls;
     GLuint list = 0;
 };

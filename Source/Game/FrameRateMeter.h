@@ -6,12 +6,12 @@
 #include <deque>
 
 class FrameRateMeter {
-  public:
+public:
     void AddFrame(double seconds);
     // Frames per second, 0 before the first frame.
     double FramesPerSecond() const;
 
-  private:
+private:
     std::deque<double> frames; // seconds each, the newest last, at most a second's worth
     double total = 0.0;        // seconds, of frames
 };

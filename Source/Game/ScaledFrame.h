@@ -15,7 +15,7 @@
 #include <memory>
 
 class ScaledFrame {
-  public:
+public:
     ScaledFrame();
     ~ScaledFrame();
     ScaledFrame(const ScaledFrame&) = delete;
@@ -34,7 +34,7 @@ class ScaledFrame {
     int DrawnWidth() const;
     int DrawnHeight() const;
 
-  private:
+private:
     struct Image;
 
     std::unique_ptr<Image> image;
