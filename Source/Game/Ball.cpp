@@ -9,6 +9,7 @@
 #include <vector>
 
 GLuint Ball::environmentCubeMap = 0;
+std::optional<DisplayList> Ball::sphere;
 
 namespace {
 
@@ -82,8 +83,7 @@ void EmitSphere(float radius)
 
 } // namespace
 
-Ball::Ball(float vx, float vy, float vz)
-    : sphere([radius = radius] { EmitSphere(radius); }), environmentTarget(EnvironmentTargetSize, EnvironmentTargetSize)
+Ball::Ball(float vx, float vy, float vz) : environmentTarget(EnvironmentTargetSize, EnvironmentTargetSize)
 {
     SetVelocity(vx, vy, vz);
     shader.Load(ResourcesPath + "Ball.vert", ResourcesPath + "Ball.frag");
@@ -95,6 +95,12 @@ Ball::Ball(float vx, float vy, float vz)
 
 void Ball::Draw()
 {
+    // Made at the first drawing, so that a game deleted while another one's balls
+    // live takes nothing from them.
+    if (!sphere) {
+        sphere.emplace([radius = radius] { EmitSphere(radius); });
+    }
+
     // The sphere floats half a radius above the field whatever the ball's own z.
     glPushMatrix();
     glTranslatef(x, y, radius * 0.5f);
@@ -126,7 +132,7 @@ void Ball::Draw()
     // Stays enabled afterwards, as the front ends' start-up state has it anyway.
     glEnable(GL_NORMALIZE);
 
-    sphere.Call();
+    sphere->Call();
 
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
