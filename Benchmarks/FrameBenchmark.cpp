@@ -11,7 +11,9 @@
 //   disturb at all;
 // - the whole frame and its stages once more without the two levers that leave
 //   out pixels nobody sees (the passes cropped to what the water samples, the
-//   window's scene cut under the water), which draw the same picture.
+//   window's scene cut under the water), which draw the same picture;
+// - with --water-image-size or --render-scale, the whole frame and its stages
+//   once more at that detail, beside the default detail of the same run.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // The sound plays on OpenAL Soft's default device; on a machine without one,
@@ -19,10 +21,11 @@
 // cost is measured all the same.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud]
-//                           [--screenshot FILE.png]
+//                           [--water-image-size 512|256|128] [--render-scale 25..100] [--screenshot FILE.png]
 // The whole frame and the screenshot carry the on-screen display, as the game shows
 // it by default; --without-hud leaves it out of both, as "ShowHud = 0" does.
-// The screenshot is one more frame of the same play, drawn after the measurements.
+// The screenshot is one more frame of the same play, drawn after the measurements
+// at the detail chosen.
 
 #include "BenchmarkWindow.h"
 #include "Game.h"
@@ -31,6 +34,7 @@
 #include "MutedStandardOutput.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
+#include "ScaledFrame.h"
 #include "ScriptedPlay.h"
 #include "SoundPlayer.h"
 
@@ -60,7 +64,11 @@ struct Options {
     int warmUp = 60;  // frames drawn before counting
     bool explosions = false;
     bool hud = true;
+    int waterImageSize = 512; // texels a side, the game's default
+    int renderScale = 100;    // percent, the game's default
     std::string screenshot;
+
+    bool DetailChosen() const { return waterImageSize != 512 || renderScale != 100; }
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -78,6 +86,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.explosions = true;
         } else if (arg == "--without-hud") {
             options.hud = false;
+        } else if (arg == "--water-image-size" && i + 1 < argc) {
+            options.waterImageSize = std::atoi(argv[++i]);
+            if (options.waterImageSize != 512 && options.waterImageSize != 256 && options.waterImageSize != 128) {
+                return false;
+            }
+        } else if (arg == "--render-scale" && i + 1 < argc) {
+            options.renderScale = std::atoi(argv[++i]);
+            if (options.renderScale < 25 || options.renderScale > 100) {
+                return false;
+            }
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
         } else {
@@ -124,7 +142,7 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
-enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, Overlay, UpdateAndInput, Sounds, Swap, StageCount };
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, ScaleUp, Overlay, UpdateAndInput, Sounds, Swap, StageCount };
 
 // Fragment shader invocations per stage as the driver counts them (llvmpipe counts
 // every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
@@ -236,11 +254,13 @@ Samples MeasureClearAndSwap(BenchmarkWindow& window, const Options& options)
 }
 
 // The frame as the standalone program draws it, with the overlay where it is switched on.
-void DrawFrame(Game& game, Hud& hud, const Options& options)
+void DrawFrame(Game& game, Hud& hud, const ScaledFrame& scaledFrame, const Options& options)
 {
+    scaledFrame.Begin();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     game.Draw();
+    scaledFrame.End();
     if (options.hud) {
         hud.Draw(game, options.width, options.height);
     }
@@ -263,14 +283,14 @@ struct FrameSound {
 };
 
 // The standalone program's frame, with a fixed step instead of the measured time.
-Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, FrameSound& sound, ScriptedPlay& play,
-                           const Options& options)
+Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, const ScaledFrame& scaledFrame,
+                           FrameSound& sound, ScriptedPlay& play, const Options& options)
 {
     play.Restart();
     Samples samples;
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
         const Stamp start = Now();
-        DrawFrame(game, hud, options);
+        DrawFrame(game, hud, scaledFrame, options);
         game.Update(FrameStep);
         sound.Play(game);
         game.ProcessMouse(MouseState());
@@ -289,6 +309,7 @@ const char* const StageNames[StageCount] = {
     "refraction pass",
     "water surface",
     "window scene",
+    "scale-up to the window",
     "on-screen display",
     "update and input",
     "sound",
@@ -296,8 +317,8 @@ const char* const StageNames[StageCount] = {
 };
 
 // Game::Draw's steps for camera mode 0 and the overlay, one by one, with the pipeline finished after each.
-std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, FrameSound& sound, ScriptedPlay& play,
-                                   const Options& options)
+std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, const ScaledFrame& scaledFrame,
+                                   FrameSound& sound, ScriptedPlay& play, const Options& options)
 {
     play.Restart();
     std::vector<Samples> stages(StageCount);
@@ -310,6 +331,7 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
         ends[0] = Now();
         counter.Start(SetUp);
 
+        scaledFrame.Begin();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.CameraSetup_Above();
@@ -328,6 +350,11 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
         game.DrawWindowScene();
         glFinish();
         ends[WindowScene + 1] = Now();
+        counter.Start(ScaleUp);
+
+        scaledFrame.End();
+        glFinish();
+        ends[ScaleUp + 1] = Now();
         counter.Start(Overlay);
 
         hud.Draw(game, options.width, options.height);
@@ -359,9 +386,9 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
 }
 
 // The frame as the window shows it, from the back buffer before the swap.
-void WriteScreenshot(Game& game, Hud& hud, const Options& options)
+void WriteScreenshot(Game& game, Hud& hud, const ScaledFrame& scaledFrame, const Options& options)
 {
-    DrawFrame(game, hud, options);
+    DrawFrame(game, hud, scaledFrame, options);
     std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -434,6 +461,34 @@ void Report(const Options& options, const Samples& baseline, const Measurement& 
     std::printf("%-26s %9.2f %9s %9s %7s %12s %12.2f\n", "sum of the medians", total, "", "", "", "", totalWithout);
 }
 
+// The chosen detail beside the default detail of the same run.
+void ReportDetail(const Options& options, const ScaledFrame& scaledFrame, const Measurement& defaults,
+                  const Measurement& detail)
+{
+    std::printf("\ndetail: water images %d texels, render scale %d%% (the 3D frame drawn at %d x %d)\n",
+                options.waterImageSize, options.renderScale, scaledFrame.DrawnWidth(), scaledFrame.DrawnHeight());
+    std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
+    PrintRow("whole frame, default", defaults.frames);
+    PrintRow("whole frame, this detail", detail.frames);
+    std::printf("  %.1f frames per second, %.2f times the default frame\n\n", 1000.0 / Median(detail.frames.wall),
+                Median(detail.frames.wall) / Median(defaults.frames.wall));
+    std::printf("%-26s %9s %12s %12s %12s\n", "stages, milliseconds", "median", "shaded px", "default", "shaded px");
+    double shaded = 0.0;
+    double shadedDefault = 0.0;
+    for (int stage = 0; stage < StageCount; ++stage) {
+        std::printf("%-26s %9.2f", StageNames[stage], Median(detail.stages[stage].wall));
+        PrintShaded(detail.stages[stage]);
+        std::printf(" %12.2f", Median(defaults.stages[stage].wall));
+        PrintShaded(defaults.stages[stage]);
+        std::printf("\n");
+        if (!detail.stages[stage].shaded.empty()) {
+            shaded += Median(detail.stages[stage].shaded);
+            shadedDefault += Median(defaults.stages[stage].shaded);
+        }
+    }
+    std::printf("%-26s %9s %11.0fk %12s %11.0fk\n", "shaded pixels in all", "", shaded, "", shadedDefault);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -442,7 +497,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud] "
-                     "[--screenshot FILE.png]\n",
+                     "[--water-image-size 512|256|128] [--render-scale 25..100] [--screenshot FILE.png]\n",
                      argv[0]);
         return 2;
     }
@@ -452,6 +507,9 @@ int main(int argc, char** argv)
         Measurement levers;
         Measurement noLevers;
         bool soundPlayed = false;
+        Measurement detail;
+        ScaledFrame scaledFrame;
+        scaledFrame.Resize(options.width, options.height, 100);
         {
             // The game's progress lines (models, every new ball) would bury the report.
             MutedStandardOutput muted;
@@ -461,17 +519,26 @@ int main(int argc, char** argv)
             soundPlayed = sound.player.HasDevice();
             ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
             baseline = MeasureClearAndSwap(window, options);
-            levers.frames = MeasureWholeFrames(window, game, hud, sound, play, options);
-            levers.stages = MeasureStages(window, game, hud, sound, play, options);
+            levers.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
+            levers.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
             SetLevers(game, false);
-            noLevers.frames = MeasureWholeFrames(window, game, hud, sound, play, options);
-            noLevers.stages = MeasureStages(window, game, hud, sound, play, options);
+            noLevers.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
+            noLevers.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
             SetLevers(game, true);
+            if (options.DetailChosen()) {
+                game.water.SetImageSize(options.waterImageSize);
+                scaledFrame.Resize(options.width, options.height, options.renderScale);
+                detail.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
+                detail.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
+            }
             if (!options.screenshot.empty()) {
-                WriteScreenshot(game, hud, options);
+                WriteScreenshot(game, hud, scaledFrame, options);
             }
         }
         Report(options, baseline, levers, noLevers, soundPlayed);
+        if (options.DetailChosen()) {
+            ReportDetail(options, scaledFrame, levers, detail);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame benchmark: %s\n", error.what());
         return 1;

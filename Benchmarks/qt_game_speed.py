@@ -15,6 +15,10 @@ Run it in the build folder (it needs lagunar_qt, Config.cfg, Resources/ and the
 probe there), with an X display (DISPLAY) and xdotool:
 
     python3 Benchmarks/qt_game_speed.py [--runs 3] [--seconds 20]
+        [--water-image-size 512|256|128] [--render-scale 25..100]
+
+With a detail option the program runs in a scratch folder beside the build's
+Resources/, with the build's Config.cfg changed to that detail.
 
 The last line is "game speed X.XX", the median of the runs.
 """
@@ -76,14 +80,32 @@ def wait_for_frame(process, clock, after_wall=0.0):
         time.sleep(POLL_INTERVAL)
 
 
-def one_run(build, seconds):
+def detail_folder(build, scratch, detail):
+    """The folder to run lagunar_qt in: the build folder itself, or for a chosen
+    detail a scratch folder with the build's Resources/ and its Config.cfg with
+    the detail's keys set."""
+    if not detail:
+        return build
+    folder = os.path.join(scratch, "run")
+    os.mkdir(folder)
+    os.symlink(os.path.join(build, "Resources"), os.path.join(folder, "Resources"))
+    with open(os.path.join(build, "Config.cfg")) as file:
+        lines = [line for line in file if line.split("=")[0].strip() not in detail]
+    lines += [f"{key} = {value}\n" for key, value in detail.items()]
+    with open(os.path.join(folder, "Config.cfg"), "w") as file:
+        file.writelines(lines)
+    return folder
+
+
+def one_run(build, seconds, detail):
     """Game seconds per wall second over the given seconds of play."""
     with tempfile.TemporaryDirectory(prefix="lagunar-speed-") as scratch:
+        folder = detail_folder(build, scratch, detail)
         clock = GameClock(os.path.join(scratch, "clock"))
         env = dict(os.environ)
         env["LD_PRELOAD"] = os.path.join(build, "liblagunar_game_clock.so")
         env["LAGUNAR_GAME_CLOCK_FILE"] = clock.path
-        process = subprocess.Popen([os.path.join(build, "lagunar_qt")], cwd=build, env=env,
+        process = subprocess.Popen([os.path.join(build, "lagunar_qt")], cwd=folder, env=env,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for_frame(process, clock)
@@ -108,12 +130,21 @@ def main():
     parser.add_argument("--build", default=os.getcwd(), help="folder with lagunar_qt, Resources/ and the probe")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20.0, help="wall seconds of play per run")
+    parser.add_argument("--water-image-size", type=int, choices=(512, 256, 128),
+                        help="texels a side of the water's images (WaterImageSize)")
+    parser.add_argument("--render-scale", type=int, choices=range(25, 101), metavar="25..100",
+                        help="percent of the window drawn in 3D (RenderScale)")
     args = parser.parse_args()
+    detail = {}
+    if args.water_image_size is not None:
+        detail["WaterImageSize"] = args.water_image_size
+    if args.render_scale is not None:
+        detail["RenderScale"] = args.render_scale
     if "DISPLAY" not in os.environ:
         sys.exit("game speed benchmark: set DISPLAY to an X server")
     speeds = []
     for run in range(args.runs):
-        speeds.append(one_run(args.build, args.seconds))
+        speeds.append(one_run(args.build, args.seconds, detail))
         print(f"run {run + 1}: {speeds[-1]:.3f} game seconds per second, load average {os.getloadavg()[0]:.2f}")
     print(f"game speed {statistics.median(speeds):.2f}")
 

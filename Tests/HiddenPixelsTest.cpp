@@ -1,11 +1,14 @@
-// The two savings of the frame that leave out pixels nobody sees: the water's
-// passes drawn only where the surface samples them, and the window's scene cut
-// under the water. The frame must look the same to the pixel with and without
-// them, must cost fewer shaded pixels with them, and must leave the state as
-// the drawing order expects it.
+// The savings of the frame that leave the picture as it is: the water's passes
+// drawn only where the surface samples them and the window's scene cut under the
+// water, which leave out pixels nobody sees, and the display lists of the water's
+// grid and the balls' spheres. The frame must look the same to the pixel with and
+// without them, must cost fewer (and never more) shaded pixels with them, and must
+// leave the state as the drawing order expects it.
 
+#include "DisplayList.h"
 #include "GLContext.h"
 #include "Game.h"
+#include "MouseState.h"
 #include "ParticleSystem.h"
 
 #include <GL/glew.h>
@@ -119,6 +122,28 @@ TEST_F(HiddenPixelsTest, FrameIsTheSameToThePixelWithFewerPixelsShaded)
         if (camera.polygonMode == GL_FILL) {
             EXPECT_LT(shadedWith, shadedWithout) << camera.name;
         }
+    }
+}
+
+TEST_F(HiddenPixelsTest, DisplayListsDrawTheSameFrameToThePixel)
+{
+    MouseState launch;
+    launch.leftButton = true;
+    game.ProcessMouse(launch);
+    ASSERT_TRUE(game.entities.Any(IsBall)) << "the sphere must be in the picture";
+    for (const Camera& camera : Cameras) {
+        game.cameraMode = camera.mode;
+        glPolygonMode(GL_FRONT_AND_BACK, camera.polygonMode);
+        DisplayList::compiled = false;
+        const std::vector<GLubyte> sent = DrawFrame();
+        const GLuint64 shadedSent = ShadedPixels();
+        DisplayList::compiled = true;
+        const std::vector<GLubyte> compiled = DrawFrame();
+        const GLuint64 shadedCompiled = ShadedPixels();
+
+        EXPECT_EQ(DifferingPixels(sent, compiled), 0) << camera.name;
+        EXPECT_EQ(shadedCompiled, shadedSent) << camera.name;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << camera.name;
     }
 }
 

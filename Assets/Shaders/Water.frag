@@ -15,13 +15,13 @@ const vec3 Turquoise = vec3(0.05, 0.30, 0.30);
 const vec3 SkyTint = vec3(0.85, 0.97, 1.0);
 // At the window's edges the waves shift the lookup past the images' edges, where
 // the textures' clamping blends in their black border and would draw a dark seam.
-// Half a texel inside the edge a lookup reads the outermost texels alone. Both
-// images are 512 texels wide and high, as the water makes them.
-const float HalfTexel = 0.5 / 512.0;
+// Half a texel inside the edge a lookup reads the outermost texels alone: half
+// of one over the images' side, which the water sets with the size it makes them.
+uniform float u_HalfTexel;
 
 void main()
 {
-    vec2 place = clamp(screenPosition.xy / screenPosition.z, HalfTexel, 1.0 - HalfTexel);
+    vec2 place = clamp(screenPosition.xy / screenPosition.z, u_HalfTexel, 1.0 - u_HalfTexel);
     vec3 reflection = texture2D(ReflectionTex, place).rgb * SkyTint;
     vec3 refraction = texture2D(RefractionTex, place).rgb * DeepTint + Turquoise;
     gl_FragColor = vec4(mix(refraction, reflection, reflectance), 1.0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 GLuint Ball::environmentCubeMap = 0;
+std::optional<DisplayList> Ball::sphere;
 
 namespace {
 
@@ -94,6 +95,12 @@ Ball::Ball(float vx, float vy, float vz) : environmentTarget(EnvironmentTargetSi
 
 void Ball::Draw()
 {
+    // Made at the first drawing, so that a game deleted while another one's balls
+    // live takes nothing from them.
+    if (!sphere) {
+        sphere.emplace([radius = radius] { EmitSphere(radius); });
+    }
+
     // The sphere floats half a radius above the field whatever the ball's own z.
     glPushMatrix();
     glTranslatef(x, y, radius * 0.5f);
@@ -125,7 +132,7 @@ void Ball::Draw()
     // Stays enabled afterwards, as the front ends' start-up state has it anyway.
     glEnable(GL_NORMALIZE);
 
-    EmitSphere(radius);
+    sphere->Call();
 
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

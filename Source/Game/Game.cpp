@@ -99,6 +99,8 @@ Game::~Game()
 {
     entities.Clear();
     DeleteParticleSystems();
+    // The next game, perhaps in another context, compiles it afresh.
+    Ball::sphere.reset();
 }
 
 void Game::DeleteParticleSystems()

@@ -163,6 +163,10 @@ void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* s
         atlas.AppendText(line, margin, top, statusLine, StatusColour, quads);
         top += statusLine;
     }
+    if (!frameRate.empty()) {
+        atlas.AppendText(frameRate, static_cast<float>(width) - margin - atlas.Width(frameRate, statusLine), margin,
+                         statusLine, StatusColour, quads);
+    }
     if (!text.banner.empty()) {
         const float centre = static_cast<float>(width) / 2.0f;
         const float bannerLine = windowHeight * BannerLineShare;

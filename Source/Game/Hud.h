@@ -43,6 +43,9 @@ public:
     // Draws over whatever the window's framebuffer holds, width x height pixels.
     void Draw(const Game& game, int width, int height, const ShownHighScores* scores = nullptr);
 
+    // The frame rate at the top right, such as "41 FPS"; empty for none.
+    std::string frameRate;
+
 private:
     GlyphAtlas atlas;
     std::vector<TextVertex> quads; // kept between frames to spare the allocation

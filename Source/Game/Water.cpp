@@ -9,9 +9,6 @@
 
 namespace {
 
-// Pixels per side of both textures, whatever the window size. Water.frag keeps its
-// lookups half a texel inside this size.
-constexpr GLsizei TargetSize = 512;
 constexpr int GridQuads = 100;       // quads per side of the surface grid
 constexpr float GridStepX = 0.43f;   // world units per quad along x
 constexpr double GridStepY = 0.5;    // world units per quad along y
@@ -34,27 +31,28 @@ constexpr GLint RefractionUnit = 1;
 constexpr double LagoonLowX = -10.6, LagoonLowY = -18.6;
 constexpr double LagoonHighX = 10.6, LagoonHighY = 12.6;
 constexpr double RippleStrength = 0.006;
-// Texels: the ripple, and one more for the linear filter's neighbour.
-constexpr double SampledMargin = RippleStrength * TargetSize + 1.0;
 
 struct PixelBox {
     GLint x = 0;
     GLint y = 0;
-    GLsizei width = TargetSize;
-    GLsizei height = TargetSize;
+    GLsizei width = 0;
+    GLsizei height = 0;
 };
 
 // The part of the images that the surface, drawn with the current matrices, can
 // sample: the screen box of the lagoon widened by the ripple's reach. The surface
 // takes each texel at its own place on the screen, so the images need nothing
 // outside it. The whole image when a corner of the lagoon lies behind the eye.
-PixelBox SampledPart()
+PixelBox SampledPart(GLsizei imageSize)
 {
+    const double size = imageSize;
+    // Texels: the ripple, and one more for the linear filter's neighbour.
+    const double sampledMargin = RippleStrength * size + 1.0;
     GLdouble modelView[16] = {};
     GLdouble projection[16] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    double lowX = TargetSize, lowY = TargetSize, highX = 0.0, highY = 0.0;
+    double lowX = size, lowY = size, highX = 0.0, highY = 0.0;
     for (const double x : {LagoonLowX, LagoonHighX}) {
         for (const double y : {LagoonLowY, LagoonHighY}) {
             double eye[4] = {};
@@ -68,22 +66,22 @@ PixelBox SampledPart()
                 }
             }
             if (clip[3] <= 0.0) {
-                return {};
+                return {0, 0, imageSize, imageSize};
             }
-            const double textureX = (clip[0] / clip[3] + 1.0) * 0.5 * TargetSize;
-            const double textureY = (clip[1] / clip[3] + 1.0) * 0.5 * TargetSize;
+            const double textureX = (clip[0] / clip[3] + 1.0) * 0.5 * size;
+            const double textureY = (clip[1] / clip[3] + 1.0) * 0.5 * size;
             lowX = std::min(lowX, textureX);
             highX = std::max(highX, textureX);
             lowY = std::min(lowY, textureY);
             highY = std::max(highY, textureY);
         }
     }
-    const auto texel = [](double value) { return static_cast<GLint>(std::clamp(value, 0.0, 1.0 * TargetSize)); };
+    const auto texel = [size](double value) { return static_cast<GLint>(std::clamp(value, 0.0, size)); };
     PixelBox box;
-    box.x = texel(std::floor(lowX - SampledMargin));
-    box.y = texel(std::floor(lowY - SampledMargin));
-    box.width = std::max(0, texel(std::ceil(highX + SampledMargin)) - box.x);
-    box.height = std::max(0, texel(std::ceil(highY + SampledMargin)) - box.y);
+    box.x = texel(std::floor(lowX - sampledMargin));
+    box.y = texel(std::floor(lowY - sampledMargin));
+    box.width = std::max(0, texel(std::ceil(highX + sampledMargin)) - box.x);
+    box.height = std::max(0, texel(std::ceil(highY + sampledMargin)) - box.y);
     return box;
 }
 
@@ -103,7 +101,6 @@ GLuint CreateTargetTexture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, TargetSize, TargetSize, 0, GL_RGBA, GL_BYTE, nullptr);
     return texture;
 }
 
@@ -118,18 +115,35 @@ float GridY(int j)
     return static_cast<float>(GridStepY * j + GridOrigin);
 }
 
+// Wound counter-clockwise seen from above, so back-face culling hides the
+// surface from below.
+void EmitGrid()
+{
+    glBegin(GL_QUADS);
+    for (int i = 0; i < GridQuads; ++i) {
+        const float x0 = GridX(i);
+        const float x1 = GridX(i + 1);
+        for (int j = 0; j < GridQuads; ++j) {
+            const float y0 = GridY(j);
+            const float y1 = GridY(j + 1);
+            glVertex3f(x0, y0, 0.0f);
+            glVertex3f(x1, y0, 0.0f);
+            glVertex3f(x1, y1, 0.0f);
+            glVertex3f(x0, y1, 0.0f);
+        }
+    }
+    glEnd();
+}
+
 } // namespace
 
-Water::Water(Game* game) : game(game)
+Water::Water(Game* game) : game(game), grid(EmitGrid)
 {
     reflectionTexture = CreateTargetTexture();
     refractionTexture = CreateTargetTexture();
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    // Left bound on purpose: nothing relies on the renderbuffer binding afterwards.
     glGenRenderbuffers(1, &depthRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, TargetSize, TargetSize);
+    AllocateTargetStorage();
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     reflectionTarget.AttachTexture(GL_TEXTURE_2D, reflectionTexture, GL_COLOR_ATTACHMENT0_EXT, 0, 0);
     reflectionTarget.AttachRenderbuffer(depthRenderbuffer, GL_DEPTH_ATTACHMENT_EXT);
@@ -153,6 +167,35 @@ Water::~Water()
     DeleteTargetStorage();
 }
 
+// Left bound on purpose: nothing relies on the renderbuffer binding afterwards.
+void Water::AllocateTargetStorage()
+{
+    for (const GLuint texture : {reflectionTexture, refractionTexture}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, imageSize, imageSize, 0, GL_RGBA, GL_BYTE, nullptr);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, imageSize, imageSize);
+}
+
+void Water::SetImageSize(int size)
+{
+    assert((size == 512 || size == 256 || size == 128) && "the settings admit these sizes alone");
+    if (size == imageSize) {
+        return;
+    }
+    imageSize = size;
+    // New storage for the same textures and renderbuffer, which both targets keep attached.
+    glPushAttrib(GL_TEXTURE_BIT);
+    AllocateTargetStorage();
+    glPopAttrib();
+}
+
+int Water::ImageSize() const
+{
+    return imageSize;
+}
+
 void Water::DeleteTargetStorage()
 {
     glDeleteRenderbuffers(1, &depthRenderbuffer);
@@ -163,7 +206,11 @@ void Water::DeleteTargetStorage()
 void Water::RenderPasses()
 {
     assert(game != nullptr && "a water built without a game can draw its surface, not its passes");
-    const PixelBox sampled = SampledPart();
+    const PixelBox sampled = SampledPart(imageSize);
+    // Where the caller draws its frame: the window, or the image that a lower
+    // render scale draws the frame into before it is scaled up.
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &frameBuffer);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_CLIP_PLANE0);
 
@@ -172,7 +219,7 @@ void Water::RenderPasses()
     glPushMatrix();
     glScalef(1.0f, 1.0f, -1.0f);
     glPushAttrib(GL_VIEWPORT_BIT);
-    glViewport(0, 0, TargetSize, TargetSize);
+    glViewport(0, 0, imageSize, imageSize);
     // Given under the mirror, so the plane is taken in the scene's own coordinates:
     // what lies above the water survives and is drawn mirrored below it.
     glClipPlane(GL_CLIP_PLANE0, AboveWater);
@@ -194,7 +241,7 @@ void Water::RenderPasses()
     glEnable(GL_NORMALIZE);
     glPushMatrix();
     glPushAttrib(GL_VIEWPORT_BIT);
-    glViewport(0, 0, TargetSize, TargetSize);
+    glViewport(0, 0, imageSize, imageSize);
     glClipPlane(GL_CLIP_PLANE0, BelowWater);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cropPasses) {
@@ -206,7 +253,7 @@ void Water::RenderPasses()
     glPopMatrix();
 
     glDisable(GL_CLIP_PLANE0);
-    FramebufferObject::Unbind();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(frameBuffer));
 }
 
 void Water::DrawSurface()
@@ -226,6 +273,11 @@ void Water::DrawSurface()
     } catch (...) {
         // Optional: a program without waves still draws a still surface.
     }
+    try {
+        shader.SetUniform("u_HalfTexel", 0.5f / static_cast<float>(imageSize));
+    } catch (...) {
+        // Optional: a program that never looks past the images' edges needs no margin.
+    }
 
     glActiveTexture(GL_TEXTURE0 + ReflectionUnit);
     glBindTexture(GL_TEXTURE_2D, reflectionTexture);
@@ -233,22 +285,7 @@ void Water::DrawSurface()
     glBindTexture(GL_TEXTURE_2D, refractionTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    // Wound counter-clockwise seen from above, so back-face culling hides the
-    // surface from below.
-    glBegin(GL_QUADS);
-    for (int i = 0; i < GridQuads; ++i) {
-        const float x0 = GridX(i);
-        const float x1 = GridX(i + 1);
-        for (int j = 0; j < GridQuads; ++j) {
-            const float y0 = GridY(j);
-            const float y1 = GridY(j + 1);
-            glVertex3f(x0, y0, 0.0f);
-            glVertex3f(x1, y0, 0.0f);
-            glVertex3f(x1, y1, 0.0f);
-            glVertex3f(x0, y1, 0.0f);
-        }
-    }
-    glEnd();
+    grid.Call();
 
     Shader::Unbind();
 }

@@ -81,6 +81,31 @@ const float* GLView::GetCameraMatrix() const
     return cameraMatrix;
 }
 
+void GLView::SetDetail(int waterImageSize, int scale)
+{
+    if (!game) {
+        return;
+    }
+    makeCurrent();
+    game->water.SetImageSize(waterImageSize);
+    renderScale = scale;
+    // Before the first resize the view has no size yet; that resize applies the scale.
+    if (viewWidth > 0 && viewHeight > 0) {
+        scaledFrame.Resize(viewWidth, viewHeight, renderScale);
+    }
+    updateGL();
+}
+
+int GLView::WaterImageSize() const
+{
+    return game ? game->water.ImageSize() : 0;
+}
+
+int GLView::RenderScale() const
+{
+    return renderScale;
+}
+
 void GLView::SetWireframe(bool value)
 {
     wireframe = value;
@@ -91,7 +116,11 @@ void GLView::initializeGL()
     try {
         glewInit();
         SetUpFixedState();
+        // A bad value is reported like every other failure here, and leaves no game.
+        const PlayerSettings settings = ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
         game = std::make_unique<Game>();
+        game->water.SetImageSize(settings.waterImageSize);
+        renderScale = settings.renderScale;
         game->Init();
     } catch (const std::exception& exception) {
         // Not only the game's own Exception: a malformed number in Config.cfg
@@ -103,10 +132,15 @@ void GLView::initializeGL()
 void GLView::resizeGL(int width, int height)
 {
     SetUpProjection(width, height);
+    viewWidth = width;
+    viewHeight = height;
+    scaledFrame.Resize(width, height, renderScale);
 }
 
 void GLView::paintGL()
 {
+    // Without a game the render scale stays at 100 and there is no image to draw into.
+    scaledFrame.Begin();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!game) {
         return;
@@ -124,6 +158,7 @@ void GLView::paintGL()
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
+    scaledFrame.End();
 }
 
 void GLView::mousePressEvent(QMouseEvent* event)

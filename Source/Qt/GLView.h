@@ -6,9 +6,13 @@
 // free camera mode; it feeds the game the mouse and re-centres the hidden cursor
 // after every move. Until a game exists, paints and mouse events do nothing.
 // Each paint keeps the camera it was drawn from, where the sound's listener stands.
+// It reads the detail settings of "Config.cfg" in the working directory, when
+// there is one, and the player may change them while it runs.
 
 // GLEW must come before gl.h, which QGLWidget includes.
 #include <GL/glew.h>
+
+#include "ScaledFrame.h"
 
 #include <QGLWidget>
 
@@ -34,6 +38,12 @@ class GLView : public QGLWidget {
     // the free one; the identity before the first.
     const float* GetCameraMatrix() const;
 
+    // The side of the water's images in texels and the render scale in percent,
+    // in effect from the next frame on.
+    void SetDetail(int waterImageSize, int renderScale);
+    int WaterImageSize() const;
+    int RenderScale() const;
+
   public slots:
     void SetWireframe(bool value);
 
@@ -51,7 +61,12 @@ class GLView : public QGLWidget {
     bool wireframe = false;
     float cameraMatrix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                               0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    int renderScale = 100; // percent
+    int viewWidth = 0;     // device pixels, as the last resize gave them
+    int viewHeight = 0;
     std::unique_ptr<Game> game;
+    // Declared after the game and so deleted before it, with the context current too.
+    ScaledFrame scaledFrame;
 };
 
 // The one way the Qt program reports a failure: the diagnostic report on standard output.

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QInputDialog>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,13 @@ QString NewestName(const HighScoreTable& table)
                                          [](const auto& one, const auto& other) { return one.time < other.time; });
     return QString::fromStdString(newest != entries.end() ? newest->name : CleanName(LoginName()));
 }
+// The Game > Detail choices, from the full picture to the cheapest.
+struct DetailChoice {
+    const char* name;
+    int waterImageSize; // texels a side
+    int renderScale;    // percent
+};
+constexpr DetailChoice DetailChoices[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
 
 } // namespace
 
@@ -121,6 +129,23 @@ void MainWindow::CreateMenus()
         highScoresAction->setObjectName("HighScoresAction");
         connect(highScoresAction, &QAction::triggered, this, &MainWindow::on_HighScores);
     }
+
+    detailMenu = gameMenu->addMenu(tr("&Detail"));
+    QActionGroup* detailGroup = new QActionGroup(detailMenu);
+    for (const DetailChoice& choice : DetailChoices) {
+        QAction* action = detailMenu->addAction(tr(choice.name));
+        action->setCheckable(true);
+        action->setActionGroup(detailGroup);
+    }
+    connect(detailGroup, &QActionGroup::triggered, this, &MainWindow::on_Detail);
+    // Marked when opened: "Config.cfg" may have chosen a detail that is none of the three.
+    connect(detailMenu, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> actions = detailMenu->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            actions[i]->setChecked(view->WaterImageSize() == DetailChoices[i].waterImageSize &&
+                                   view->RenderScale() == DetailChoices[i].renderScale);
+        }
+    });
     menuBar()->addMenu(gameMenu);
 }
 
@@ -184,6 +209,14 @@ void MainWindow::on_NewGame()
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
     gameCounted = false;
+}
+
+void MainWindow::on_Detail(QAction* choice)
+{
+    const int index = detailMenu->actions().indexOf(choice);
+    if (index >= 0) {
+        view->SetDetail(DetailChoices[index].waterImageSize, DetailChoices[index].renderScale);
+    }
 }
 
 void MainWindow::on_Pause(bool paused)

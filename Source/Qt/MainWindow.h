@@ -1,9 +1,10 @@
 #pragma once
 // The Qt program's main window: the game view above the SettingsForm bar (score,
 // balls, level and the camera button), a File menu with New Game and Exit and a
-// Game menu with Pause, Sound unless "Config.cfg" switches sound off, and High
-// Scores… while the high scores are kept. It plays the game's sound with the
-// settings of "Config.cfg", if there is one. Its timer is the game's clock:
+// Game menu with Pause, Sound unless "Config.cfg" switches sound off, High
+// Scores… while the high scores are kept, and the Detail choices, which take
+// effect at once. It plays the game's sound with the settings of "Config.cfg",
+// if there is one. Its timer is the game's clock:
 // every 20 ms it advances the game by a fixed step, repaints the
 // view at once and refreshes the bar. A game that is lost is announced once per
 // game. A game that ends with a score for the table, lost, left for a new one
@@ -25,6 +26,7 @@ class HighScoreFile;
 class SoundPlayer;
 struct GameEvent;
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace Ui {
@@ -51,6 +53,7 @@ class MainWindow : public QMainWindow {
     void on_Pause(bool paused);
     void on_Sound(bool on);
     void on_HighScores();
+    void on_Detail(QAction* choice);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -64,6 +67,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<SoundPlayer> sound;
     std::vector<GameEvent> events; // kept between ticks to spare the allocation
     QAction* pauseAction = nullptr; // owned by its menu
+    QMenu* detailMenu = nullptr;    // owned by the Game menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.
     bool gameOverShown = false;
 

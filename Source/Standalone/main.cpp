@@ -2,6 +2,7 @@
 
 #include "ConfigFile.h"
 #include "Exception.h"
+#include "FrameRateMeter.h"
 #include "FrontEndState.h"
 #include "Game.h"
 #include "HighScores.h"
@@ -10,6 +11,7 @@
 #include "MouseState.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
+#include "ScaledFrame.h"
 #include "SoundPlayer.h"
 
 #include <GL/glew.h>
@@ -168,13 +170,22 @@ MousePosition ReadMousePosition(GLFWwindow* window)
     return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
-// P, N and M act once per press, however short and however slow the frame, so they
-// arrive as key events; the camera keys and Escape are polled once per frame.
+// P, N, M, H, F and F11 act once per press, however short and however slow the
+// frame, so they arrive as key events; the camera keys and Escape are polled once per frame.
 struct GameKeys {
     bool togglePause = false;
     bool newGame = false;
     bool toggleSound = false;
     bool toggleTable = false;
+    bool toggleFrameRate = false;
+    bool toggleFullScreen = false;
+};
+
+// What the window's callbacks leave for the frame loop.
+struct WindowInput {
+    GameKeys keys;
+    int newWidth = 0; // pixels of the framebuffer, 0 while unchanged
+    int newHeight = 0;
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
@@ -182,7 +193,7 @@ void OnKey(GLFWwindow* window, int key, int, int action, int)
     if (action != GLFW_PRESS) {
         return;
     }
-    GameKeys& keys = *static_cast<GameKeys*>(glfwGetWindowUserPointer(window));
+    GameKeys& keys = static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->keys;
     if (key == GLFW_KEY_P) {
         keys.togglePause = true;
     } else if (key == GLFW_KEY_N) {
@@ -191,7 +202,54 @@ void OnKey(GLFWwindow* window, int key, int, int action, int)
         keys.toggleSound = true;
     } else if (key == GLFW_KEY_H) {
         keys.toggleTable = true;
+    } else if (key == GLFW_KEY_F) {
+        keys.toggleFrameRate = true;
+    } else if (key == GLFW_KEY_F11) {
+        keys.toggleFullScreen = true;
     }
+}
+
+// A minimised window reports a size of 0, which has nothing to draw into.
+void OnFramebufferSize(GLFWwindow* window, int width, int height)
+{
+    if (width > 0 && height > 0) {
+        WindowInput& input = *static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
+        input.newWidth = width;
+        input.newHeight = height;
+    }
+}
+
+// F11 goes to full screen at the desktop's size and back to where and how large
+// the window was before.
+class ScreenMode {
+public:
+    ScreenMode(GLFWwindow* window, int width, int height) : window(window), width(width), height(height) {}
+
+    void Toggle()
+    {
+        if (glfwGetWindowMonitor(window) != nullptr) {
+            glfwSetWindowMonitor(window, nullptr, x, y, width, height, GLFW_DONT_CARE);
+            return;
+        }
+        glfwGetWindowPos(window, &x, &y);
+        glfwGetWindowSize(window, &width, &height);
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* desktop = glfwGetVideoMode(monitor);
+        glfwSetWindowMonitor(window, monitor, 0, 0, desktop->width, desktop->height, desktop->refreshRate);
+    }
+
+private:
+    GLFWwindow* window = nullptr;
+    int x = 0; // the window's last place and size, in screen coordinates
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The frame rate as the overlay shows it.
+std::string FrameRateText(const FrameRateMeter& meter)
+{
+    return std::to_string(static_cast<int>(std::lround(meter.FramesPerSecond()))) + " FPS";
 }
 
 // board is empty when the player switched the high scores off; H then does nothing,
@@ -248,25 +306,44 @@ void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
 
 // hud is empty when the player switched the on-screen display off.
 void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, HighScoreBoard* board, int width,
-                  int height)
+                  int height, int renderScale)
 {
     std::vector<GameEvent> events;
-    GameKeys keys;
-    glfwSetWindowUserPointer(window, &keys);
+    WindowInput input;
+    GameKeys& keys = input.keys;
+    glfwSetWindowUserPointer(window, &input);
     glfwSetKeyCallback(window, OnKey);
+    glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    ScreenMode screenMode(window, width, height);
+    ScaledFrame scaledFrame;
+    scaledFrame.Resize(width, height, renderScale);
+    FrameRateMeter frameRate;
+    bool showFrameRate = false;
 
     double dt = 0.0;
     double previousTime = glfwGetTime();
     MousePosition previousMouse = ReadMousePosition(window);
 
     while (!glfwWindowShouldClose(window)) {
+        // Only a window that changed its size is set up anew, so one that never
+        // does draws exactly as it always has.
+        if (input.newWidth != 0) {
+            width = input.newWidth;
+            height = input.newHeight;
+            input.newWidth = input.newHeight = 0;
+            SetUpProjection(width, height);
+            scaledFrame.Resize(width, height, renderScale);
+        }
+        scaledFrame.Begin();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.Draw();
+        scaledFrame.End();
         FollowCamera(sound);
         if (hud != nullptr) {
             const std::optional<ShownHighScores> scores =
                 board != nullptr ? board->Shown() : std::optional<ShownHighScores>();
+            hud->frameRate = showFrameRate ? FrameRateText(frameRate) : std::string();
             hud->Draw(game, width, height, scores ? &*scores : nullptr);
         }
         // While paused the game ignores both calls; dt stays one frame's time, so
@@ -288,6 +365,10 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
         game.ProcessMouse(state);
 
         PollCameraKeysAndEscape(window, game);
+        showFrameRate = showFrameRate != keys.toggleFrameRate;
+        if (keys.toggleFullScreen) {
+            screenMode.Toggle();
+        }
         ApplyGameKeys(keys, game, sound, board, hud != nullptr);
 
         glfwSwapBuffers(window);
@@ -296,6 +377,7 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
 
         dt = glfwGetTime() - previousTime;
         previousTime = glfwGetTime();
+        frameRate.AddFrame(dt);
         if (dt > MaxFrameTime) {
             dt = MaxFrameTime;
         }
@@ -337,6 +419,7 @@ int main()
         glewInit();
 
         Game game;
+        game.water.SetImageSize(settings.waterImageSize);
         game.Init();
         std::cout << " --- Game started --- " << std::endl;
 
@@ -353,7 +436,7 @@ int main()
         }
 
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game, hud.get(), sound, board.get(), width, height);
+        RunFrameLoop(window.Handle(), game, hud.get(), sound, board.get(), width, height, settings.renderScale);
     } catch (const std::exception& exception) {
         std::cout << DiagnosticReport(exception) << std::endl;
         WaitForEnterOnTerminal();

@@ -2,7 +2,7 @@
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
 // the hidden cursor's jump, the game-over box, the Game and File menus' pause,
 // sound and new game, where the sound's listener stands, the high scores' name and
-// table dialogs, and what the window does without
+// table dialogs, the Game > Detail choices, and what the window does without
 // a game or after the game's update failed.
 
 #include "MainWindow.h"
@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCursor>
 #include <QFile>
 #include <QInputDialog>
@@ -31,7 +32,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <GL/glew.h>
+
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <memory>
@@ -82,6 +86,43 @@ bool SkyIsTheViewsOwn(GLView& view)
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return glGetError() == GL_NO_ERROR && width > 0;
+}
+
+// Kilobytes of the process's memory in RAM.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// How many textures, renderbuffers and framebuffers exist in the current context.
+// Names are counted up to a fresh one: the driver need not hand freed ones out again.
+int LiveGLObjects()
+{
+    GLuint fresh[3] = {};
+    glGenTextures(1, &fresh[0]);
+    glGenRenderbuffers(1, &fresh[1]);
+    glGenFramebuffers(1, &fresh[2]);
+    glDeleteTextures(1, &fresh[0]);
+    glDeleteRenderbuffers(1, &fresh[1]);
+    glDeleteFramebuffers(1, &fresh[2]);
+    int live = 0;
+    for (GLuint name = 1; name < fresh[0]; ++name) {
+        live += glIsTexture(name);
+    }
+    for (GLuint name = 1; name < fresh[1]; ++name) {
+        live += glIsRenderbuffer(name);
+    }
+    for (GLuint name = 1; name < fresh[2]; ++name) {
+        live += glIsFramebuffer(name);
+    }
+    return live;
 }
 
 Paddle* FindPaddle(Game& game)
@@ -505,6 +546,62 @@ class MainWindowTest : public QObject {
                    std::abs(listener->position.z - eye.z) < 1e-3;
         };
         QTRY_VERIFY(listenerAtEye());
+    }
+
+    void DetailMenuChangesTheFrameAtOnceAndKeepsNothingOfOldChoices()
+    {
+        const auto window = ShowWindow();
+        QVERIFY(window);
+        GLView* view = window->GetView();
+        QMenu* detail = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            detail = menu->title() == "&Detail" ? menu : detail;
+        }
+        QVERIFY(detail != nullptr);
+        const QList<QAction*> choices = detail->actions();
+        QCOMPARE(choices.size(), 3);
+        const struct {
+            const char* name;
+            int waterImageSize;
+            int renderScale;
+        } expected[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
+
+        // The build folder's Config.cfg holds the defaults, which are the High choice.
+        QCOMPARE(view->WaterImageSize(), 512);
+        QCOMPARE(view->RenderScale(), 100);
+        for (int i : {2, 1, 0}) {
+            QCOMPARE(choices[i]->text(), QString(expected[i].name));
+            choices[i]->trigger();
+            QCOMPARE(view->WaterImageSize(), expected[i].waterImageSize);
+            QCOMPARE(view->RenderScale(), expected[i].renderScale);
+            // Opening the menu marks the choice in effect, and only that one.
+            QMetaObject::invokeMethod(detail, "aboutToShow");
+            for (int j = 0; j < choices.size(); ++j) {
+                QCOMPARE(choices[j]->isChecked(), i == j);
+            }
+        }
+
+        // The frames in between are drawn too, by the window's own timer.
+        choices[2]->trigger();
+        QTest::qWait(100);
+        view->makeCurrent();
+        const int objectsAfterOne = LiveGLObjects();
+        const long memoryAfterOne = ResidentKilobytes();
+        for (int change = 0; change < 100; ++change) {
+            choices[change % 3]->trigger();
+            QCoreApplication::processEvents();
+        }
+        choices[2]->trigger();
+        QTest::qWait(100);
+        view->makeCurrent();
+        QCOMPARE(LiveGLObjects(), objectsAfterOne);
+        // The driver's and the toolkit's caches come and go by a megabyte or two;
+        // an image kept per change would add a hundred megabytes and more.
+        constexpr long MemorySlack = 10000; // kilobytes
+        QVERIFY2(ResidentKilobytes() - memoryAfterOne < MemorySlack,
+                 qPrintable(QString("%1 kB after one change, %2 kB after a hundred")
+                                .arg(memoryAfterOne)
+                                .arg(ResidentKilobytes())));
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()

@@ -29,10 +29,12 @@ GLContext::GLContext(int width, int height)
 // context, but their textures do not. A test's context is destroyed at its end, so
 // both forget their names with it: the next test starts without them, as a program
 // starts with its one context, whichever tests ran before it in the same process.
+// The balls' sphere, which a test may make without a game, goes with the context too.
 GLContext::~GLContext()
 {
     resourcesManager.Clear();
     Ball::environmentCubeMap = 0;
+    Ball::sphere.reset();
     glfwDestroyWindow(window);
     glfwTerminate();
 }

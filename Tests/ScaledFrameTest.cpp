@@ -1,0 +1,215 @@
+// The detail settings on a real frame of the game: the water's image size and the
+// render scale, which draws the 3D frame into a smaller image and scales it up to
+// the window. At the defaults the frame is the one drawn without them to the
+// pixel; every other choice draws the same scene, water and reflection included,
+// over the whole window without OpenGL errors; and changing the detail again and
+// again keeps no OpenGL object that one change does not keep.
+
+#include "ScaledFrame.h"
+#include "FrontEndState.h"
+#include "GLContext.h"
+#include "Game.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 400;  // pixels, not square, so the scaled image is stretched as in a window
+constexpr int Height = 300; // pixels
+
+struct Detail {
+    int waterImageSize; // texels a side
+    int renderScale;    // percent
+};
+
+class ScaledFrameTest : public ::testing::Test {
+protected:
+    ScaledFrameTest()
+    {
+        SetUpProjection(Width, Height);
+        SetUpFixedState();
+        game.Init();
+        for (int tick = 0; tick < 10; ++tick) {
+            game.Update(0.02f);
+        }
+    }
+
+    void Choose(Detail detail)
+    {
+        game.water.SetImageSize(detail.waterImageSize);
+        scaledFrame.Resize(Width, Height, detail.renderScale);
+    }
+
+    // The window cleared to black, then one frame as the standalone program draws
+    // it; returns the window's pixels.
+    std::vector<GLubyte> DrawFrame()
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SetUpFixedState();
+        scaledFrame.Begin();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        game.Draw();
+        scaledFrame.End();
+        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * Height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // The window's own pixels drawn without any scaled frame, as before the settings.
+    std::vector<GLubyte> DrawPlainFrame()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        game.Draw();
+        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * Height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    GLContext context{Width, Height};
+    Game game;
+    ScaledFrame scaledFrame;
+};
+
+// Mean difference per colour channel, out of 255.
+double MeanDifference(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        sum += std::abs(a[i] - b[i]);
+    }
+    return sum / static_cast<double>(a.size());
+}
+
+bool IsBlack(const GLubyte* pixel)
+{
+    return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+}
+
+// Pixels of the window's outermost rows and columns still black from the clear before the frame.
+int BlackEdgePixels(const std::vector<GLubyte>& pixels)
+{
+    int black = 0;
+    for (int x = 0; x < Width; ++x) {
+        black += IsBlack(&pixels[static_cast<size_t>(x) * 3]);
+        black += IsBlack(&pixels[(static_cast<size_t>(Height - 1) * Width + x) * 3]);
+    }
+    for (int y = 0; y < Height; ++y) {
+        black += IsBlack(&pixels[static_cast<size_t>(y) * Width * 3]);
+        black += IsBlack(&pixels[(static_cast<size_t>(y) * Width + Width - 1) * 3]);
+    }
+    return black;
+}
+
+// The water's pixels seen from the camera above the paddle: the lagoon in the
+// lower middle of the window, which mirrors the trees and the sky.
+double MeanWaterBrightness(const std::vector<GLubyte>& pixels)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = Height / 10; y < Height / 3; ++y) {
+        for (int x = Width / 3; x < 2 * Width / 3; ++x) {
+            const GLubyte* pixel = &pixels[(static_cast<size_t>(y) * Width + x) * 3];
+            sum += pixel[0] + pixel[1] + pixel[2];
+            ++count;
+        }
+    }
+    return sum / (3.0 * count);
+}
+
+TEST_F(ScaledFrameTest, DefaultsDrawTheFrameOfTheWindowItselfToThePixel)
+{
+    const std::vector<GLubyte> plain = DrawPlainFrame();
+    Choose({512, 100});
+    const std::vector<GLubyte> detailed = DrawFrame();
+    EXPECT_EQ(MeanDifference(plain, detailed), 0.0);
+    EXPECT_EQ(scaledFrame.DrawnWidth(), Width);
+    EXPECT_EQ(scaledFrame.DrawnHeight(), Height);
+}
+
+TEST_F(ScaledFrameTest, EveryChoiceDrawsTheSceneWithItsWaterOverTheWholeWindow)
+{
+    Choose({512, 100});
+    const std::vector<GLubyte> full = DrawFrame();
+    const double fullWater = MeanWaterBrightness(full);
+
+    const Detail choices[] = {{256, 100}, {128, 100}, {512, 80}, {256, 80}, {256, 60}, {128, 50}, {128, 25}};
+    for (const Detail detail : choices) {
+        SCOPED_TRACE(::testing::Message() << detail.waterImageSize << " texels, " << detail.renderScale << "%");
+        Choose(detail);
+        const std::vector<GLubyte> frame = DrawFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(BlackEdgePixels(frame), 0);
+        // Softer, but the same scene: a lost reflection or a scene drawn past the
+        // scaled image darkens or changes whole regions.
+        EXPECT_LT(MeanDifference(full, frame), 12.0);
+        EXPECT_NEAR(MeanWaterBrightness(frame), fullWater, 8.0);
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, 0) << "the window is bound again for the overlay";
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], Width);
+        EXPECT_EQ(viewport[3], Height);
+    }
+}
+
+// How many textures, renderbuffers and framebuffers exist. Names are counted up
+// to a fresh one, since the driver need not hand out freed names again.
+struct LiveObjects {
+    int textures = 0;
+    int renderbuffers = 0;
+    int framebuffers = 0;
+
+    static LiveObjects Count()
+    {
+        GLuint fresh[3] = {};
+        glGenTextures(1, &fresh[0]);
+        glGenRenderbuffers(1, &fresh[1]);
+        glGenFramebuffers(1, &fresh[2]);
+        glDeleteTextures(1, &fresh[0]);
+        glDeleteRenderbuffers(1, &fresh[1]);
+        glDeleteFramebuffers(1, &fresh[2]);
+        LiveObjects live;
+        for (GLuint name = 1; name < fresh[0]; ++name) {
+            live.textures += glIsTexture(name);
+        }
+        for (GLuint name = 1; name < fresh[1]; ++name) {
+            live.renderbuffers += glIsRenderbuffer(name);
+        }
+        for (GLuint name = 1; name < fresh[2]; ++name) {
+            live.framebuffers += glIsFramebuffer(name);
+        }
+        return live;
+    }
+};
+
+TEST_F(ScaledFrameTest, HundredChangesKeepTheObjectsOfOne)
+{
+    const Detail choices[] = {{512, 100}, {256, 80}, {256, 60}};
+    Choose(choices[1]);
+    DrawFrame();
+    const LiveObjects afterOne = LiveObjects::Count();
+    for (int change = 0; change < 100; ++change) {
+        Choose(choices[change % 3]);
+        DrawFrame();
+    }
+    Choose(choices[1]);
+    DrawFrame();
+    const LiveObjects afterHundred = LiveObjects::Count();
+    EXPECT_EQ(afterHundred.textures, afterOne.textures);
+    EXPECT_EQ(afterHundred.renderbuffers, afterOne.renderbuffers);
+    EXPECT_EQ(afterHundred.framebuffers, afterOne.framebuffers);
+    EXPECT_GT(afterOne.renderbuffers, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
