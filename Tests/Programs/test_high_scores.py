@@ -15,6 +15,9 @@ NEWS = (100, 270, 600, 42)
 # The first lines of the table below it.
 TABLE = (100, 310, 600, 60)
 FORMAT_LINE = "Lagunar high scores, format 1"
+# Without a sound card the audio libraries write lines of their own to standard
+# error, where the table's own lines are checked.
+QUIET = "Sound = 0\n"
 DAMAGED = b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe random bytes\n"
 
 
@@ -38,7 +41,7 @@ class HighScoresTest(HudTestCase):
         self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
     def test_lost_game_is_kept_and_the_overlay_says_new_high_score(self):
-        game, window = self.start_game()
+        game, window = self.start_game(more_config=QUIET)
         self.lose_game(game, window)
         score = self.status(window)[0]
         self.assertTrue(wait_until(lambda: reads(read_text(self.shot(window), NEWS, YELLOW_TEXT).lower(),
@@ -60,7 +63,7 @@ class HighScoresTest(HudTestCase):
         self.assertEqual(game.stderr(), "")
 
     def test_damaged_table_is_put_aside_and_the_game_plays(self):
-        game, window = self.start_game(files={"HighScores.txt": DAMAGED})
+        game, window = self.start_game(more_config=QUIET, files={"HighScores.txt": DAMAGED})
         score = self.play_until_scored(game, window)
         self.assertTrue(score, "no score read")
         self.assertEqual(game.stderr(), '"HighScores.txt" is damaged: it was put aside as '
@@ -84,7 +87,7 @@ class HighScoresTest(HudTestCase):
 
     def test_high_scores_0_reads_and_writes_no_file(self):
         # A damaged table that would be put aside if it were read at all.
-        game, window = self.start_game(more_config="HighScores = 0\n", files={"HighScores.txt": DAMAGED})
+        game, window = self.start_game(more_config=QUIET + "HighScores = 0\n", files={"HighScores.txt": DAMAGED})
         self.assertTrue(self.play_until_scored(game, window), "no score read")
         xdotool("key", "h")
         # The P test shows a banner is read within a frame or two of the key; H brings none.
