@@ -20,23 +20,34 @@ struct Banner {
     std::string hint;
 };
 
-Banner BannerOf(const Game& game)
+std::string MomentText(const Game& game)
 {
-    if (game.IsPaused()) {
-        return {"Paused", "Press P to play on"};
-    }
-    if (game.IsGameOver()) {
-        return {"Game over", "Press N for a new game"};
-    }
     switch (game.CurrentMoment()) {
     case Moment::LevelStarted:
-        return {"Level " + std::to_string(game.level), ""};
+        return "Level " + std::to_string(game.level);
     case Moment::BallLost:
-        return {"Ball lost", ""};
+        return "Ball lost";
     case Moment::None:
         break;
     }
-    return {};
+    return "";
+}
+
+Banner BannerOf(const Game& game, const HudStyle& style)
+{
+    Banner banner;
+    if (game.IsPaused()) {
+        banner = {"Paused", "Press P to play on"};
+    } else if (game.IsGameOver()) {
+        banner = {"Game over", "Press " + style.newGameKey + " for a new game"};
+    } else {
+        banner = {MomentText(game), game.AwaitsLaunch() ? "Click to launch a ball" : ""};
+    }
+    // The question is the answer to a key just pressed, so it goes before any other hint.
+    if (game.IsAskingForNewGame()) {
+        banner.hint = "Press " + style.newGameKey + " again for a new game";
+    }
+    return banner;
 }
 
 // Sets the state the text needs on top of whatever the frame left, and puts every
@@ -106,18 +117,24 @@ private:
 
 } // namespace
 
-HudText HudTextOf(const Game& game)
+HudText HudTextOf(const Game& game, const HudStyle& style)
 {
-    Banner banner = BannerOf(game);
-    return {{"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
-             "Level " + std::to_string(game.level)},
-            std::move(banner.text),
-            std::move(banner.hint)};
+    Banner banner = BannerOf(game, style);
+    HudText text{{}, std::move(banner.text), std::move(banner.hint)};
+    if (style.statusLines) {
+        text.status = {"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
+                       "Level " + std::to_string(game.level)};
+    }
+    return text;
+}
+
+Hud::Hud(HudStyle style) : style(std::move(style))
+{
 }
 
 void Hud::Draw(const Game& game, int width, int height)
 {
-    const HudText text = HudTextOf(game);
+    const HudText text = HudTextOf(game, style);
     const float windowHeight = static_cast<float>(height);
     const float statusLine = windowHeight * StatusLineShare;
     const float margin = windowHeight * MarginShare;
@@ -128,15 +145,21 @@ void Hud::Draw(const Game& game, int width, int height)
         atlas.AppendText(line, margin, top, statusLine, StatusColour, quads);
         top += statusLine;
     }
+    // The hint keeps its place under the banner's when there is no banner.
+    const float centre = static_cast<float>(width) / 2.0f;
+    const float bannerLine = windowHeight * BannerLineShare;
+    const float bannerTop = windowHeight * BannerTopShare;
     if (!text.banner.empty()) {
-        const float centre = static_cast<float>(width) / 2.0f;
-        const float bannerLine = windowHeight * BannerLineShare;
-        const float bannerTop = windowHeight * BannerTopShare;
         atlas.AppendText(text.banner, centre - atlas.Width(text.banner, bannerLine) / 2.0f, bannerTop, bannerLine,
                          BannerColour, quads);
+    }
+    if (!text.hint.empty()) {
         const float hintLine = windowHeight * HintLineShare;
         atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
                          HintColour, quads);
+    }
+    if (quads.empty()) {
+        return;
     }
 
     const OverlayState state(width, height, atlas.Texture());

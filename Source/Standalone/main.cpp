@@ -7,7 +7,9 @@
 #include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
+#include "PlayerSettings.h"
 #include "ResourcesPath.h"
+#include "WindowIcon.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -78,6 +80,16 @@ public:
 
     GLFWwindow* Handle() const { return handle; }
 
+    // GLFW hands the pixels to the window manager at once; the window keeps no reference.
+    void SetIcon(const WindowIconPixels& icon)
+    {
+        if (icon.width == 0) {
+            return;
+        }
+        GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
+        glfwSetWindowIcon(handle, 1, &image);
+    }
+
 private:
     GLFWwindow* handle = nullptr;
 };
@@ -129,7 +141,7 @@ void ApplyGameKeys(GameKeys& keys, Game& game)
         game.SetPaused(!game.IsPaused());
     }
     if (keys.newGame) {
-        game.NewGame();
+        game.RequestNewGame();
     }
     keys = GameKeys();
 }
@@ -215,6 +227,7 @@ int main()
     GlfwLibrary glfw;
     try {
         ConfigFile config("Config.cfg");
+        ReportUnknownSettings(config, std::cout);
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
@@ -229,6 +242,7 @@ int main()
 
         Game game;
         game.Init();
+        window.SetIcon(ReadWindowIcon());
         std::cout << " --- Game started --- " << std::endl;
 
         std::unique_ptr<Hud> hud;

@@ -23,7 +23,7 @@ namespace {
 
 const char* const Folders[] = {"SkySphere",  "Oasis",         "Block",  "ExplosionBlock", "Extra01",
                                "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball",
-                               "Font"};
+                               "Font",      "Icon"};
 
 // The game reads a model's cache file instead of its OBJ file whenever the
 // cache exists, so caches of earlier models must go with them.
@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         WriteCoin(root);
         WriteParticles(root);
         WriteHudFont(root, LAGUNAR_HUD_FONT);
+        WriteWindowIcon(root);
         WriteIcons(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "asset generator: " << error.what() << "\n";
