@@ -1,10 +1,13 @@
 #include "GLView.h"
 
+#include "ConfigFile.h"
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
+#include "Hud.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
+#include "PlayerSettings.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -29,9 +32,11 @@ MouseState ButtonsOf(const QMouseEvent& event)
 
 } // namespace
 
-void ReportFailure(const std::exception& exception)
+std::string ReportFailure(const std::exception& exception)
 {
-    std::cout << DiagnosticReport(exception) << std::endl;
+    const std::string report = DiagnosticReport(exception);
+    std::cout << report << std::endl;
+    return report;
 }
 
 GLView::GLView(QWidget* parent) : QGLWidget(parent)
@@ -45,6 +50,7 @@ GLView::GLView(QWidget* parent) : QGLWidget(parent)
 GLView::~GLView()
 {
     makeCurrent();
+    hud.reset();
     game.reset();
 }
 
@@ -63,22 +69,55 @@ void GLView::SetWireframe(bool value)
     wireframe = value;
 }
 
+void GLView::FollowPlay()
+{
+    const bool hold = game && !game->IsPaused() && !game->IsGameOver();
+    if (hold == pointerHeld) {
+        return;
+    }
+    pointerHeld = hold;
+    setCursor(hold ? Qt::BlankCursor : Qt::ArrowCursor);
+    if (hold) {
+        // Taken back wherever the player left it: the next move counts from there,
+        // so the paddle does not jump by the way to the menu and back.
+        const QPoint here = mapFromGlobal(QCursor::pos());
+        lastMouseX = here.x();
+        lastMouseY = here.y();
+    }
+}
+
 void GLView::initializeGL()
 {
     try {
+        const ConfigFile config = ConfigFile::IfPresent("Config.cfg");
+        ReportUnknownSettings(config, std::cout);
+        const PlayerSettings settings = ReadPlayerSettings(config);
         glewInit();
         SetUpFixedState();
         game = std::make_unique<Game>();
         game->Init();
+        if (settings.showHud) {
+            HudStyle style;
+            style.statusLines = false;
+            style.newGameKey = "Ctrl+N";
+            hud = std::make_unique<Hud>(style);
+        }
     } catch (const std::exception& exception) {
         // Not only the game's own Exception: a malformed number in Config.cfg
         // arrives as the converter's exception and must not end the program either.
-        ReportFailure(exception);
+        const QString report = QString::fromStdString(ReportFailure(exception));
+        hud.reset();
+        game.reset();
+        // A box opened here would run its own event loop while the toolkit is
+        // still setting up the view.
+        QMetaObject::invokeMethod(this, [this, report] { emit GameFailed(report); }, Qt::QueuedConnection);
     }
 }
 
 void GLView::resizeGL(int width, int height)
 {
+    viewWidth = width;
+    viewHeight = height;
     SetUpProjection(width, height);
 }
 
@@ -97,6 +136,9 @@ void GLView::paintGL()
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     try {
         game->Draw();
+        if (hud) {
+            hud->Draw(*game, viewWidth, viewHeight);
+        }
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
@@ -104,7 +146,7 @@ void GLView::paintGL()
 
 void GLView::mousePressEvent(QMouseEvent* event)
 {
-    if (!game) {
+    if (!game || !pointerHeld) {
         return;
     }
     lastMouseX = event->x();
@@ -118,7 +160,7 @@ void GLView::mousePressEvent(QMouseEvent* event)
 
 void GLView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!game) {
+    if (!game || !pointerHeld) {
         return;
     }
     const int dx = event->x() - lastMouseX;

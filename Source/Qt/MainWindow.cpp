@@ -5,6 +5,7 @@
 #include "ui_SettingsForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,7 @@ void MainWindow::CreateLayout(QWidget* centralWidget)
     layout->addWidget(bar, 0);
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_Timer);
+    connect(view, &GLView::GameFailed, this, &MainWindow::on_GameFailed);
     connect(form->CameraButton, &QPushButton::clicked, this, &MainWindow::on_CameraSwitch);
 }
 
@@ -103,6 +105,7 @@ void MainWindow::on_Timer()
         timer.stop();
         return;
     }
+    view->FollowPlay();
     view->updateGL();
 
     form->score->setText(QString::number(game->score));
@@ -129,10 +132,25 @@ void MainWindow::on_NewGame()
     if (game == nullptr) {
         return;
     }
+    if (game->IsInProgress()) {
+        // The game stands still while the player decides.
+        const bool paused = game->IsPaused();
+        game->SetPaused(true);
+        view->FollowPlay();
+        const QMessageBox::StandardButton answer =
+            QMessageBox::question(this, tr("New Game"), tr("Give up this game and start a new one?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        game->SetPaused(paused);
+        if (answer != QMessageBox::Yes) {
+            view->FollowPlay();
+            return;
+        }
+    }
     game->NewGame();
     // A new game also ends a pause, and may be lost and announced again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
+    view->FollowPlay();
 }
 
 void MainWindow::on_Pause(bool paused)
@@ -140,5 +158,13 @@ void MainWindow::on_Pause(bool paused)
     Game* game = view->GetGame();
     if (game != nullptr) {
         game->SetPaused(paused);
+        view->FollowPlay();
     }
+}
+
+void MainWindow::on_GameFailed(const QString& report)
+{
+    timer.stop();
+    QMessageBox::critical(this, tr("Lagunar cannot start"), report, QMessageBox::Ok);
+    QCoreApplication::exit(1);
 }

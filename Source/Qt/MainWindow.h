@@ -4,7 +4,9 @@
 // Game menu with Pause. Its timer is the
 // game's clock: every 20 ms it advances the game by a fixed step, repaints the
 // view at once and refreshes the bar. A game that is lost is announced once per
-// game. An
+// game. A new game over one in progress (not lost, with points) is asked for
+// in a Yes/No box. A game that cannot be made is reported in a box, and the
+// program then ends with status 1. An
 // exception out of the game's update stops the clock for good; the window stays
 // open on its last frame.
 
@@ -37,6 +39,7 @@ class MainWindow : public QMainWindow {
     void on_CameraSwitch();
     void on_NewGame();
     void on_Pause(bool paused);
+    void on_GameFailed(const QString& report);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);

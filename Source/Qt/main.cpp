@@ -1,8 +1,11 @@
-// lagunar_qt: the game in a Qt main window, driven by the window's timer.
+// lagunar_qt: the game in a Qt main window, driven by the window's timer. Ends
+// with status 1 when the game cannot be made.
 
 #include "MainWindow.h"
+#include "WindowIcon.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -14,6 +17,8 @@ constexpr int WindowHeight = 600; // pixels
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Without the file the windows simply have no icon.
+    application.setWindowIcon(QIcon(QString::fromStdString(WindowIconFile)));
     // Destroyed before the application, with the view's context still there for
     // the game to release its OpenGL objects.
     MainWindow window;
