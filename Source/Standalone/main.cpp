@@ -68,6 +68,10 @@ public:
         }
         // The game draws with the fixed-function pipeline, so it needs a compatibility context.
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+        // The class that the desktop entry names (StartupWMClass), so that docks
+        // match the window to it; GLFW would otherwise take it from the title.
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, "Lagunar");
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "Lagunar");
         handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
         if (handle == nullptr) {
             ThrowWindowNotOpened();
