@@ -146,11 +146,14 @@ void GLView::paintGL()
 
 void GLView::mousePressEvent(QMouseEvent* event)
 {
-    if (!game || !pointerHeld) {
+    if (!game) {
         return;
     }
     lastMouseX = event->x();
     lastMouseY = event->y();
+    if (!pointerHeld) {
+        return;
+    }
     try {
         game->ProcessMouse(ButtonsOf(*event));
     } catch (const std::exception& exception) {
@@ -160,7 +163,7 @@ void GLView::mousePressEvent(QMouseEvent* event)
 
 void GLView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!game || !pointerHeld) {
+    if (!game) {
         return;
     }
     const int dx = event->x() - lastMouseX;
@@ -170,13 +173,15 @@ void GLView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
-    // Only sideways movement reaches the game in this program.
-    MouseState state = ButtonsOf(*event);
-    state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
-    try {
-        game->ProcessMouse(state);
-    } catch (const std::exception& exception) {
-        ReportFailure(exception);
+    // Only sideways movement reaches the game in this program, and only while it holds the pointer.
+    if (pointerHeld) {
+        MouseState state = ButtonsOf(*event);
+        state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
+        try {
+            game->ProcessMouse(state);
+        } catch (const std::exception& exception) {
+            ReportFailure(exception);
+        }
     }
 
     // One degree or one world unit per pixel.
@@ -187,6 +192,11 @@ void GLView::mouseMoveEvent(QMouseEvent* event)
         camera->SetDistance(camera->GetDistance() - dy);
     }
 
+    if (!pointerHeld) {
+        lastMouseX = event->x();
+        lastMouseY = event->y();
+        return;
+    }
     QCursor::setPos(mapToGlobal(QPoint(CursorHome, CursorHome)));
     lastMouseX = CursorHome;
     lastMouseY = CursorHome;

@@ -6,7 +6,7 @@
 // free camera mode; while a game is played it feeds the game the mouse and
 // re-centres the hidden cursor after every move. Paused or lost, the game lets
 // the pointer go: it shows, stays where the player takes it, and its moves do not
-// reach the game. The overlay's banners (not its status lines, which the bar
+// reach the game (they still turn the free camera). The overlay's banners (not its status lines, which the bar
 // shows) are drawn over the game unless the player switched them off. Until a
 // game exists, paints and mouse events do nothing; when it cannot be made, the
 // view says so once, with the report, through GameFailed.

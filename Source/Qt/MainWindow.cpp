@@ -5,7 +5,6 @@
 #include "ui_SettingsForm.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +41,11 @@ GLView* MainWindow::GetView() const
 const QTimer& MainWindow::GetTimer() const
 {
     return timer;
+}
+
+bool MainWindow::StartFailed() const
+{
+    return startFailed;
 }
 
 void MainWindow::CreateLayout(QWidget* centralWidget)
@@ -165,6 +169,7 @@ void MainWindow::on_Pause(bool paused)
 void MainWindow::on_GameFailed(const QString& report)
 {
     timer.stop();
+    startFailed = true;
     QMessageBox::critical(this, tr("Lagunar cannot start"), report, QMessageBox::Ok);
-    QCoreApplication::exit(1);
+    close();
 }

@@ -6,7 +6,7 @@
 // view at once and refreshes the bar. A game that is lost is announced once per
 // game. A new game over one in progress (not lost, with points) is asked for
 // in a Yes/No box. A game that cannot be made is reported in a box, and the
-// program then ends with status 1. An
+// window then closes, its start marked as failed. An
 // exception out of the game's update stops the clock for good; the window stays
 // open on its last frame.
 
@@ -32,6 +32,8 @@ class MainWindow : public QMainWindow {
 
     GLView* GetView() const;
     const QTimer& GetTimer() const;
+    // Whether the game could not be made: the program ends with status 1.
+    bool StartFailed() const;
 
   public slots:
     void UpdateRenderWindow();
@@ -52,4 +54,5 @@ class MainWindow : public QMainWindow {
     QAction* pauseAction = nullptr; // owned by its menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.
     bool gameOverShown = false;
+    bool startFailed = false;
 };

@@ -26,5 +26,6 @@ int main(int argc, char* argv[])
     window.resize(WindowWidth, WindowHeight);
     window.show();
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
-    return application.exec();
+    const int status = application.exec();
+    return window.StartFailed() ? 1 : status;
 }
