@@ -127,13 +127,12 @@ class NewPlayerTest(ProgramTestCase):
         self.assertTrue(score, "no score read")
 
         xdotool("key", "n")
-
-        def asked():
-            shot = self.shot(window)
-            return shot if reads(letters(read_text(shot, HINT, WHITE_TEXT)), "pressnagain") else None
-
-        shot = wait_until(asked, HANG_TIMEOUT, READ_INTERVAL)
-        self.assertTrue(shot, "no question read")
+        # A frame takes at most a tenth of a second of the question's time, and
+        # reading the screen may take seconds: the screenshot is taken two frames
+        # after the key, and read afterwards.
+        self.assertTrue(wait_for_new_frames(window, 2))
+        shot = self.shot(window)
+        self.assertTrue(reads(letters(read_text(shot, HINT, WHITE_TEXT)), "pressnagain"), "no question read")
         kept_score, kept_balls = self.standalone_status(shot)
         self.assertGreaterEqual(kept_score or 0, score)
         self.assertEqual(kept_balls, 4)
