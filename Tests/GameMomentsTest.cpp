@@ -109,10 +109,10 @@ TEST_F(GameMomentsTest, HintSaysHowToGoOn)
         {"the level's banner run out", [] {}, 25, "", "Click to launch a ball"},
         {"a ball launched", click, 1, "Level 0", ""},
         {"a ball from a launcher block in play", [this] { PlaceBall(-8.0f, 2.0f, 0.0f, 0.0f); }, 1, "Level 0", ""},
-        {"the ball lost with balls in reserve",
-         [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 2, "Ball lost", ""},
-        {"the lost ball gone from the list",
-         [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 3, "Ball lost", "Click to launch a ball"},
+        {"the ball lost with balls in reserve", [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 2,
+         "Ball lost", ""},
+        {"the lost ball gone from the list", [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 3,
+         "Ball lost", "Click to launch a ball"},
         {"the last ball lost",
          [this] {
              game.balls = 0;

@@ -23,7 +23,7 @@ struct HudText {
 
 // What the front ends' overlays say differently.
 struct HudStyle {
-    bool statusLines = true;    // off where the front end shows them itself
+    bool statusLines = true;      // off where the front end shows them itself
     std::string newGameKey = "N"; // as the hints name it
 };
 

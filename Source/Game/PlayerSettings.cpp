@@ -48,7 +48,7 @@ void ReportUnknownSettings(const ConfigFile& config, std::ostream& out)
     }
     std::sort(unknown.begin(), unknown.end());
     for (const auto& [line, key] : unknown) {
-        out << "Unknown setting \"" << key << "\" in line " << line << " of " << config.FileName()
-            << " is ignored" << std::endl;
+        out << "Unknown setting \"" << key << "\" in line " << line << " of " << config.FileName() << " is ignored"
+            << std::endl;
     }
 }

@@ -11,8 +11,8 @@
 inline const std::string WindowIconFile = ResourcesPath + "Icon/lagunar.png";
 
 struct WindowIconPixels {
-    int width = 0;  // pixels; 0 when the icon could not be read
-    int height = 0; // pixels
+    int width = 0;                   // pixels; 0 when the icon could not be read
+    int height = 0;                  // pixels
     std::vector<unsigned char> rgba; // 8 bits a channel, rows from the top
 };
 

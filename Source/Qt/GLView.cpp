@@ -110,7 +110,8 @@ void GLView::initializeGL()
         game.reset();
         // A box opened here would run its own event loop while the toolkit is
         // still setting up the view.
-        QMetaObject::invokeMethod(this, [this, report] { emit GameFailed(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, report] { emit GameFailed(report); }, Qt::QueuedConnection);
     }
 }
 

@@ -122,5 +122,6 @@ void WriteIcons(const std::string& iconsFolder)
 
 void WriteWindowIcon(const std::string& resources)
 {
-    Image::Painted(WindowIconSize, WindowIconSize, IconPainter(WindowIconSize)).WritePng(resources + "/Icon/lagunar.png");
+    Image::Painted(WindowIconSize, WindowIconSize, IconPainter(WindowIconSize))
+        .WritePng(resources + "/Icon/lagunar.png");
 }

@@ -30,12 +30,12 @@ constexpr int Cuts = 9;
 // The rim: a low kerb of dressed stones whose inner faces stand on the walls'
 // planes, unbroken from the side walls' start to the far corners, so the field's
 // edge shows between the boulders too. It lies inside the walls' boxes.
-constexpr float RimWidth = 0.45f;      // world units out of the field
-constexpr float RimTop = 0.16f;        // world units above the water, on average
+constexpr float RimWidth = 0.45f;        // world units out of the field
+constexpr float RimTop = 0.16f;          // world units above the water, on average
 constexpr float RimTopVariation = 0.04f; // world units either way, stone by stone
-constexpr float RimBottom = -0.3f;     // world units: into the sand and under the waterline
-constexpr float RimJoint = 0.05f;      // world units between two stones
-constexpr float SideWallStart = -4.0f; // world units: the side walls begin above the loose zone
+constexpr float RimBottom = -0.3f;       // world units: into the sand and under the waterline
+constexpr float RimJoint = 0.05f;        // world units between two stones
+constexpr float SideWallStart = -4.0f;   // world units: the side walls begin above the loose zone
 
 enum class Wall { None, Left, Right, Far };
 
@@ -234,14 +234,14 @@ void AddStone(Mesh& mesh, Vec3 low, Vec3 high)
                  {0.0f, 0.0f, 1.0f});
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? -1.0f : 1.0f;
-        AddStoneFace(mesh,
-                     {Vec3{x[side], y[0], low.z}, {x[side], y[1], low.z}, {x[side], y[1], high.z},
-                      {x[side], y[0], high.z}},
-                     {sign, 0.0f, 0.0f});
-        AddStoneFace(mesh,
-                     {Vec3{x[0], y[side], low.z}, {x[1], y[side], low.z}, {x[1], y[side], high.z},
-                      {x[0], y[side], high.z}},
-                     {0.0f, sign, 0.0f});
+        AddStoneFace(
+            mesh,
+            {Vec3{x[side], y[0], low.z}, {x[side], y[1], low.z}, {x[side], y[1], high.z}, {x[side], y[0], high.z}},
+            {sign, 0.0f, 0.0f});
+        AddStoneFace(
+            mesh,
+            {Vec3{x[0], y[side], low.z}, {x[1], y[side], low.z}, {x[1], y[side], high.z}, {x[0], y[side], high.z}},
+            {0.0f, sign, 0.0f});
     }
 }
 

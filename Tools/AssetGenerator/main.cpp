@@ -21,9 +21,8 @@
 
 namespace {
 
-const char* const Folders[] = {"SkySphere",  "Oasis",         "Block",  "ExplosionBlock", "Extra01",
-                               "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball",
-                               "Font",      "Icon"};
+const char* const Folders[] = {"SkySphere",     "Oasis",  "Block",     "ExplosionBlock", "Extra01", "ExtraBlock",
+                               "LauncherBlock", "Paddle", "Particles", "Ball",           "Font",    "Icon"};
 
 // The game reads a model's cache file instead of its OBJ file whenever the
 // cache exists, so caches of earlier models must go with them.
