@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -169,4 +170,20 @@ TEST_F(ConfigFileTest, PlayerSettingsTakeTheirDefaultsAndRejectWhatNoProgramCanD
             EXPECT_EQ(MessageOf(exception), "Value out of range") << line;
         }
     }
+}
+
+TEST_F(ConfigFileTest, KeysNoProgramReadsAreNamedWithTheirLines)
+{
+    const ConfigFile config(Write("# a comment\nXRes = 1024\nColour = blue\n\nShowhud = 0\nShowHud = 1\r\n"
+                                  "Colour = red\nRenderScale = 50\n"));
+    std::ostringstream out;
+    ReportUnknownSettings(config, out);
+    // The last line that sets a key names it, and the lines come in the file's order.
+    const std::string fileName = (folder / "Config.cfg").string();
+    EXPECT_EQ(out.str(), "Unknown setting \"Showhud\" in line 5 of " + fileName + " is ignored\n" +
+                             "Unknown setting \"Colour\" in line 7 of " + fileName + " is ignored\n");
+
+    std::ostringstream none;
+    ReportUnknownSettings(ConfigFile(Write("XRes = 1\nYRes = 1\nFullscreen = 0\nStartLevel = 0\n")), none);
+    EXPECT_EQ(none.str(), "");
 }

@@ -1,7 +1,8 @@
 // What the game tells its player, pausing and new games, as the core decides them:
 // the moments a ball is lost, a level starts, the game ends and the player
-// switches the sound; a pause that
-// holds back updates and the mouse; a new game that starts exactly as the first.
+// switches the sound; the hint to launch a ball; a pause that holds back updates
+// and the mouse; a new game that starts exactly as the first, and is asked for
+// twice while a game is in progress; the high-score table under the banner.
 
 #include "HighScores.h"
 #include "Hud.h"
@@ -89,6 +90,129 @@ TEST_F(GameMomentsTest, MomentsOfPlayShowAsBanners)
         }
         EXPECT_EQ(BannerOf(game), row.banner);
         EXPECT_EQ(game.IsGameOver(), row.gameOver);
+    }
+}
+
+struct HintCase {
+    const char* what;
+    std::function<void()> setUp; // on a new game, whose level banner shows
+    int updates;                 // of Step seconds
+    const char* banner;
+    const char* hint;
+};
+
+TEST_F(GameMomentsTest, HintSaysHowToGoOn)
+{
+    const auto click = [this] {
+        MouseState mouse;
+        mouse.leftButton = true;
+        game.ProcessMouse(mouse);
+    };
+    const HintCase cases[] = {
+        {"a new game", [] {}, 0, "Level 0", "Click to launch a ball"},
+        {"the level's banner run out", [] {}, 25, "", "Click to launch a ball"},
+        {"a ball launched", click, 1, "Level 0", ""},
+        {"a ball from a launcher block in play", [this] { PlaceBall(-8.0f, 2.0f, 0.0f, 0.0f); }, 1, "Level 0", ""},
+        {"the ball lost with balls in reserve", [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 2,
+         "Ball lost", ""},
+        {"the lost ball gone from the list", [this] { PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed); }, 3,
+         "Ball lost", "Click to launch a ball"},
+        {"the last ball lost",
+         [this] {
+             game.balls = 0;
+             PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+         },
+         3, "Game over", "Press N for a new game"},
+        {"paused before the launch", [this] { game.SetPaused(true); }, 0, "Paused", "Press P to play on"},
+        {"N pressed in a game with points",
+         [this] {
+             game.score = 3;
+             game.RequestNewGame();
+         },
+         0, "Level 0", "Press N again for a new game"},
+    };
+    for (const HintCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        game.NewGame();
+        row.setUp();
+        for (int update = 0; update < row.updates; ++update) {
+            game.Update(Step);
+        }
+        const HudText text = HudTextOf(game);
+        EXPECT_EQ(text.banner, row.banner);
+        EXPECT_EQ(text.hint, row.hint);
+    }
+}
+
+TEST_F(GameMomentsTest, FrontEndNamesItsOwnNewGameKeyAndMayLeaveOutTheStatus)
+{
+    HudStyle qt;
+    qt.statusLines = false;
+    qt.newGameKey = "Ctrl+N";
+    game.NewGame();
+    EXPECT_TRUE(HudTextOf(game, qt).status.empty());
+    EXPECT_EQ(HudTextOf(game, qt).hint, "Click to launch a ball");
+    game.balls = 0;
+    game.Update(Step);
+    ASSERT_TRUE(game.IsGameOver());
+    EXPECT_EQ(HudTextOf(game, qt).hint, "Press Ctrl+N for a new game");
+    EXPECT_EQ(HudTextOf(game).status.size(), 3u);
+}
+
+struct NewGameCase {
+    const char* what;
+    int score;
+    bool lost;
+    bool paused;
+    float secondsBetween; // -1: a single request
+    bool started;
+};
+
+TEST_F(GameMomentsTest, NewGameInProgressIsAskedForTwice)
+{
+    const NewGameCase cases[] = {
+        {"no points yet: at once", 0, false, false, -1.0f, true},
+        {"with points: the first request only asks", 7, false, false, -1.0f, false},
+        {"with points: a second request in time", 7, false, false, 2.5f, true},
+        {"with points: a second request too late asks again", 7, false, false, 3.5f, false},
+        {"paused, a second request in time", 7, false, true, 2.5f, true},
+        {"paused, the question runs out all the same", 7, false, true, 3.5f, false},
+        {"a lost game: at once", 7, true, false, -1.0f, true},
+    };
+    for (const NewGameCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        game.NewGame();
+        MouseState click;
+        click.leftButton = true;
+        game.ProcessMouse(click);
+        game.score = row.score;
+        if (row.lost) {
+            for (Entity* entity : game.entities.Filter(IsBall)) {
+                game.entities.Kill(entity);
+            }
+            game.balls = 0;
+            // Gone from the list at the first update, the game lost at the second.
+            game.Update(Step);
+            game.Update(Step);
+            ASSERT_TRUE(game.IsGameOver());
+        }
+        game.SetPaused(row.paused);
+        const int ballsBefore = game.balls;
+
+        bool started = game.RequestNewGame();
+        if (row.secondsBetween >= 0.0f) {
+            EXPECT_FALSE(started);
+            // Slow frames, as the front ends' updates would come.
+            for (float passed = 0.0f; passed < row.secondsBetween; passed += Step) {
+                game.Update(Step);
+            }
+            started = game.RequestNewGame();
+        }
+        EXPECT_EQ(started, row.started);
+        EXPECT_EQ(game.score, row.started ? 0 : row.score);
+        EXPECT_EQ(game.balls, row.started ? Game::StartingBalls : ballsBefore);
+        EXPECT_EQ(game.IsAskingForNewGame(), !row.started);
+        EXPECT_EQ(HudTextOf(game).hint == "Press N again for a new game", !row.started);
     }
 }
 
@@ -184,7 +308,7 @@ TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
 
     // Asked for in play: its own banner, and no news.
     const ShownHighScores asked{table, std::nullopt};
-    HudText text = HudTextOf(game, &asked);
+    HudText text = HudTextOf(game, {}, &asked);
     EXPECT_EQ(text.banner, "High scores");
     EXPECT_EQ(text.hint, "Press H to play on");
     EXPECT_EQ(text.news, "");
@@ -196,7 +320,7 @@ TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
     game.Update(Step);
     ASSERT_TRUE(game.IsGameOver());
     const ShownHighScores entered{table, 1};
-    text = HudTextOf(game, &entered);
+    text = HudTextOf(game, {}, &entered);
     EXPECT_EQ(text.banner, "Game over");
     EXPECT_EQ(text.hint, "Press N for a new game");
     EXPECT_EQ(text.news, "New high score!");

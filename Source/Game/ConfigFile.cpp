@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-ConfigFile::ConfigFile(std::string fileName)
+ConfigFile::ConfigFile(std::string fileName) : fileName(fileName)
 {
     std::ifstream file(fileName);
     if (!file) {
@@ -16,7 +16,9 @@ ConfigFile::ConfigFile(std::string fileName)
     }
 
     std::string line;
+    int lineNumber = 0;
     while (std::getline(file, line)) {
+        lineNumber += 1;
         // Only blanks go, wherever they stand; tabs are kept and become part of a key.
         boost::trim_if(line, boost::is_any_of(" \n\r"));
         boost::erase_all(line, " ");
@@ -31,6 +33,7 @@ ConfigFile::ConfigFile(std::string fileName)
                                               << ErrorFile(ex_file_class(fileName)));
         }
         values[tokens[0]] = tokens[1];
+        keyLines[tokens[0]] = lineNumber;
     }
 }
 
@@ -51,4 +54,14 @@ int ConfigFile::GetValueInRange(std::string key, int fallback, int min, int max)
                                                          std::to_string(min) + " to " + std::to_string(max)));
     }
     return value;
+}
+
+const std::map<std::string, int>& ConfigFile::KeyLines() const
+{
+    return keyLines;
+}
+
+const std::string& ConfigFile::FileName() const
+{
+    return fileName;
 }

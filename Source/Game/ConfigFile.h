@@ -1,6 +1,7 @@
 #pragma once
 // The key-value settings of "Config.cfg", read once at construction. Values stay
 // text until a look-up converts them, so a bad value fails only when it is asked for.
+// Each key's line is kept too, for a report about the key itself.
 
 #include "Exception.h"
 #include "Messages.h"
@@ -25,10 +26,16 @@ public:
     // outside the range is reported like a value that is not a number.
     int GetValueInRange(std::string key, int fallback, int min, int max) const;
 
+    // Every key with the line, counted from 1, that set it last.
+    const std::map<std::string, int>& KeyLines() const;
+    const std::string& FileName() const;
+
 private:
     ConfigFile() = default;
 
+    std::string fileName;
     std::map<std::string, std::string> values;
+    std::map<std::string, int> keyLines;
 };
 
 template <typename T> T ConfigFile::GetValue(std::string key) const

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int BallsPerClearedLevel = 2;
+constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
 constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
 constexpr float FreeCameraShift = -6.0f; // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
@@ -123,8 +124,34 @@ void Game::NewGame()
     balls = StartingBalls;
     level = startLevel;
     paused = false;
+    newGameQuestionLeft = 0.0f;
     DeleteParticleSystems();
     Init();
+}
+
+bool Game::IsInProgress() const
+{
+    return !gameOver && score > 0;
+}
+
+bool Game::RequestNewGame()
+{
+    if (!WouldStartNewGame()) {
+        newGameQuestionLeft = NewGameQuestionTime;
+        return false;
+    }
+    NewGame();
+    return true;
+}
+
+bool Game::WouldStartNewGame() const
+{
+    return !IsInProgress() || IsAskingForNewGame();
+}
+
+bool Game::IsAskingForNewGame() const
+{
+    return newGameQuestionLeft > 0.0f;
 }
 
 void Game::SetPaused(bool value)
@@ -146,6 +173,8 @@ void Game::StartLevel()
 
 void Game::Update(float dt)
 {
+    // The player's time, not the game's: the question runs out during a pause too.
+    newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - dt);
     if (paused) {
         return;
     }
@@ -293,6 +322,11 @@ bool Game::IsGameOver() const
 bool Game::IsLevelCleared() const
 {
     return !entities.Any(IsBlockOrExtra);
+}
+
+bool Game::AwaitsLaunch() const
+{
+    return balls > 0 && !entities.Any(IsBall);
 }
 
 Moment Game::CurrentMoment() const

@@ -37,6 +37,17 @@ class Game {
     // A game as at program start: the configured level, no score, a full reserve,
     // none of the old game's balls or effects, and no pause.
     void NewGame();
+    // Whether a new game would throw away one in progress: not lost, with points.
+    bool IsInProgress() const;
+    // The player asks for a new game: it starts at once unless one is in progress,
+    // which is given up only when asked again within a few seconds. Returns
+    // whether a new game started.
+    bool RequestNewGame();
+    // Whether a request now would start the new game, so that a front end can
+    // first settle what the old one leaves behind.
+    bool WouldStartNewGame() const;
+    // Whether a first request for a new game waits for the second.
+    bool IsAskingForNewGame() const;
     // While paused, Update and ProcessMouse leave the game untouched; drawing goes on.
     void SetPaused(bool value);
     bool IsPaused() const;
@@ -56,6 +67,8 @@ class Game {
     void AddScore(int points);
     bool IsGameOver() const;
     bool IsLevelCleared() const;
+    // Whether a click would launch a ball: none in play and one in reserve.
+    bool AwaitsLaunch() const;
     // What just happened that the player should be told of, while it is news.
     Moment CurrentMoment() const;
     // Tells the player of something the front end did, such as muting the sound.
@@ -90,6 +103,7 @@ class Game {
     bool gameOver = true;
     int startLevel = 0; // from "Config.cfg"
     bool paused = false;
+    float newGameQuestionLeft = 0.0f; // seconds
     GameEventQueue events;
     MomentClock moments;
     LevelManager levelManager;

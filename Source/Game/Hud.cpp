@@ -25,31 +25,41 @@ struct Banner {
     std::string hint;
 };
 
-Banner BannerOf(const Game& game, bool tableShown)
+std::string MomentText(const Game& game)
 {
-    // The table pauses a game in play; P does not end that pause, H does.
-    if (tableShown && !game.IsGameOver()) {
-        return {"High scores", "Press H to play on"};
-    }
-    if (game.IsPaused()) {
-        return {"Paused", "Press P to play on"};
-    }
-    if (game.IsGameOver()) {
-        return {"Game over", "Press N for a new game"};
-    }
     switch (game.CurrentMoment()) {
     case Moment::LevelStarted:
-        return {"Level " + std::to_string(game.level), ""};
+        return "Level " + std::to_string(game.level);
     case Moment::BallLost:
-        return {"Ball lost", ""};
+        return "Ball lost";
     case Moment::SoundOff:
-        return {"Sound off", ""};
+        return "Sound off";
     case Moment::SoundOn:
-        return {"Sound on", ""};
+        return "Sound on";
     case Moment::None:
         break;
     }
-    return {};
+    return "";
+}
+
+Banner BannerOf(const Game& game, const HudStyle& style, bool tableShown)
+{
+    Banner banner;
+    // The table pauses a game in play; P does not end that pause, H does.
+    if (tableShown && !game.IsGameOver()) {
+        banner = {"High scores", "Press H to play on"};
+    } else if (game.IsPaused()) {
+        banner = {"Paused", "Press P to play on"};
+    } else if (game.IsGameOver()) {
+        banner = {"Game over", "Press " + style.newGameKey + " for a new game"};
+    } else {
+        banner = {MomentText(game), game.AwaitsLaunch() ? "Click to launch a ball" : ""};
+    }
+    // The question is the answer to a key just pressed, so it goes before any other hint.
+    if (game.IsAskingForNewGame()) {
+        banner.hint = "Press " + style.newGameKey + " again for a new game";
+    }
+    return banner;
 }
 
 // Sets the state the text needs on top of whatever the frame left, and puts every
@@ -127,16 +137,14 @@ std::string TableLine(size_t place, const HighScoreEntry& entry)
 
 } // namespace
 
-HudText HudTextOf(const Game& game, const ShownHighScores* scores)
+HudText HudTextOf(const Game& game, const HudStyle& style, const ShownHighScores* scores)
 {
-    Banner banner = BannerOf(game, scores != nullptr);
-    HudText text{{"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
-                  "Level " + std::to_string(game.level)},
-                 std::move(banner.text),
-                 std::move(banner.hint),
-                 "",
-                 {},
-                 std::nullopt};
+    Banner banner = BannerOf(game, style, scores != nullptr);
+    HudText text{{}, std::move(banner.text), std::move(banner.hint), "", {}, std::nullopt};
+    if (style.statusLines) {
+        text.status = {"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
+                       "Level " + std::to_string(game.level)};
+    }
     if (scores != nullptr) {
         const std::vector<HighScoreEntry>& entries = scores->table.Entries();
         for (size_t place = 0; place < entries.size(); ++place) {
@@ -150,9 +158,13 @@ HudText HudTextOf(const Game& game, const ShownHighScores* scores)
     return text;
 }
 
+Hud::Hud(HudStyle style) : style(std::move(style))
+{
+}
+
 void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* scores)
 {
-    const HudText text = HudTextOf(game, scores);
+    const HudText text = HudTextOf(game, style, scores);
     const float windowHeight = static_cast<float>(height);
     const float statusLine = windowHeight * StatusLineShare;
     const float margin = windowHeight * MarginShare;
@@ -167,31 +179,36 @@ void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* s
         atlas.AppendText(frameRate, static_cast<float>(width) - margin - atlas.Width(frameRate, statusLine), margin,
                          statusLine, StatusColour, quads);
     }
+    // The hint keeps its place under the banner's when there is no banner.
+    const float centre = static_cast<float>(width) / 2.0f;
+    const float bannerLine = windowHeight * BannerLineShare;
+    const float bannerTop = windowHeight * BannerTopShare;
     if (!text.banner.empty()) {
-        const float centre = static_cast<float>(width) / 2.0f;
-        const float bannerLine = windowHeight * BannerLineShare;
-        const float bannerTop = windowHeight * BannerTopShare;
         atlas.AppendText(text.banner, centre - atlas.Width(text.banner, bannerLine) / 2.0f, bannerTop, bannerLine,
                          BannerColour, quads);
-        const float hintLine = windowHeight * HintLineShare;
+    }
+    const float hintLine = windowHeight * HintLineShare;
+    if (!text.hint.empty()) {
         atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
                          HintColour, quads);
-        // The news in the banner's colour, then the table, the new entry in that colour too.
-        top = bannerTop + bannerLine + hintLine;
-        atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour,
-                         quads);
-        top += hintLine * 1.25f;
-        // The lines start at one edge, so that the places line up, with the widest centred.
-        const float tableLine = windowHeight * TableLineShare;
-        float widest = 0.0f;
-        for (const std::string& entry : text.table) {
-            widest = std::max(widest, atlas.Width(entry, tableLine));
-        }
-        for (size_t line = 0; line < text.table.size(); ++line) {
-            atlas.AppendText(text.table[line], centre - widest / 2.0f, top, tableLine,
-                             line == text.marked ? BannerColour : TableColour, quads);
-            top += tableLine;
-        }
+    }
+    // The news in the banner's colour, then the table, the new entry in that colour too.
+    top = bannerTop + bannerLine + hintLine;
+    atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour, quads);
+    top += hintLine * 1.25f;
+    // The lines start at one edge, so that the places line up, with the widest centred.
+    const float tableLine = windowHeight * TableLineShare;
+    float widest = 0.0f;
+    for (const std::string& entry : text.table) {
+        widest = std::max(widest, atlas.Width(entry, tableLine));
+    }
+    for (size_t line = 0; line < text.table.size(); ++line) {
+        atlas.AppendText(text.table[line], centre - widest / 2.0f, top, tableLine,
+                         line == text.marked ? BannerColour : TableColour, quads);
+        top += tableLine;
+    }
+    if (quads.empty()) {
+        return;
     }
 
     const OverlayState state(width, height, atlas.Texture());

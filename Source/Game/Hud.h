@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen display: score, balls and level at the top left, and a banner in
 // the middle for what the player must know now (the game is lost, it is paused,
-// a level has started, a ball was lost). It is drawn after the game's frame, in
+// a level has started, a ball was lost), with a hint below it for what to do. It
+// is drawn after the game's frame, in
 // window pixels, and leaves the OpenGL state as it found it, so the next frame
 // is drawn as if it had never been there. What it says comes from the `Game`;
 // `HudTextOf` keeps that choice apart from the drawing so it can be read without
@@ -27,18 +28,24 @@ struct ShownHighScores {
 struct HudText {
     std::vector<std::string> status; // top left, one line each
     std::string banner;              // centred, empty for none
-    std::string hint;                // below the banner, empty for none
+    std::string hint;                // below the banner's place, empty for none
     std::string news;                // below the hint, empty for none
     std::vector<std::string> table;  // below that, one line an entry
     std::optional<size_t> marked;    // the line of the table drawn apart
 };
 
+// What the front ends' overlays say differently.
+struct HudStyle {
+    bool statusLines = true;      // off where the front end shows them itself
+    std::string newGameKey = "N"; // as the hints name it
+};
+
 // scores is empty when no table is shown.
-HudText HudTextOf(const Game& game, const ShownHighScores* scores = nullptr);
+HudText HudTextOf(const Game& game, const HudStyle& style = {}, const ShownHighScores* scores = nullptr);
 
 class Hud {
 public:
-    Hud() = default;
+    explicit Hud(HudStyle style = {});
 
     // Draws over whatever the window's framebuffer holds, width x height pixels.
     void Draw(const Game& game, int width, int height, const ShownHighScores* scores = nullptr);
@@ -47,6 +54,7 @@ public:
     std::string frameRate;
 
 private:
+    HudStyle style;
     GlyphAtlas atlas;
     std::vector<TextVertex> quads; // kept between frames to spare the allocation
 };

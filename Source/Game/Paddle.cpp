@@ -61,7 +61,7 @@ void Paddle::ProcessMouse(MouseState state)
     // Undoes the reversal that a blocked step made.
     SetVelocity(1.0f, 0.0f, 0.0f);
 
-    if (!state.leftButton || game->balls <= 0 || entities->Any(IsBall)) {
+    if (!state.leftButton || !game->AwaitsLaunch()) {
         return;
     }
     Ball* ball = new Ball(0.0f, LaunchSpeed, 0.0f);

@@ -2,7 +2,11 @@
 
 #include "ConfigFile.h"
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,4 +36,19 @@ PlayerSettings ReadPlayerSettings(const ConfigFile& config)
     settings.waterImageSize = ReadWaterImageSize(config);
     settings.renderScale = config.GetValueInRange("RenderScale", settings.renderScale, 25, 100);
     return settings;
+}
+
+void ReportUnknownSettings(const ConfigFile& config, std::ostream& out)
+{
+    std::vector<std::pair<int, std::string>> unknown;
+    for (const auto& [key, line] : config.KeyLines()) {
+        if (std::find(KnownSettingKeys.begin(), KnownSettingKeys.end(), key) == KnownSettingKeys.end()) {
+            unknown.emplace_back(line, key);
+        }
+    }
+    std::sort(unknown.begin(), unknown.end());
+    for (const auto& [line, key] : unknown) {
+        out << "Unknown setting \"" << key << "\" in line " << line << " of " << config.FileName() << " is ignored"
+            << std::endl;
+    }
 }

@@ -5,6 +5,7 @@
 // whose window is sized by the toolkit, may run without the file at all.
 
 #include <array>
+#include <iosfwd>
 #include <string_view>
 
 class ConfigFile;
@@ -26,3 +27,8 @@ PlayerSettings ReadPlayerSettings(const ConfigFile& config);
 inline constexpr std::array<std::string_view, 10> KnownSettingKeys = {
     "XRes",  "YRes",        "Fullscreen", "StartLevel",     "ShowHud",
     "Sound", "SoundVolume", "HighScores", "WaterImageSize", "RenderScale"};
+
+// One line on out for each key of config that is not among KnownSettingKeys,
+// naming it and its line, in the file's order: a misspelt key would otherwise
+// leave its setting at the default without a word.
+void ReportUnknownSettings(const ConfigFile& config, std::ostream& out);

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FrontEndState.h"
 #include "Game.h"
+#include "Hud.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
 #include "PlayerSettings.h"
@@ -33,17 +34,18 @@ MouseState ButtonsOf(const QMouseEvent& event)
 
 } // namespace
 
-void ReportFailure(const std::exception& exception)
+std::string ReportFailure(const std::exception& exception)
 {
-    std::cout << DiagnosticReport(exception) << std::endl;
+    const std::string report = DiagnosticReport(exception);
+    std::cout << report << std::endl;
+    return report;
 }
 
 PlayerSettings ReadSettingsIfPresent()
 {
     try {
         return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
-    } catch (const std::exception& exception) {
-        ReportFailure(exception);
+    } catch (const std::exception&) {
         return PlayerSettings();
     }
 }
@@ -59,6 +61,7 @@ GLView::GLView(QWidget* parent) : QGLWidget(parent)
 GLView::~GLView()
 {
     makeCurrent();
+    hud.reset();
     game.reset();
     // The resource cache and the balls' shared sky outlive the view, but their
     // textures go with its context: a view made later must load them afresh.
@@ -111,21 +114,52 @@ void GLView::SetWireframe(bool value)
     wireframe = value;
 }
 
+void GLView::FollowPlay()
+{
+    const bool hold = game && !game->IsPaused() && !game->IsGameOver();
+    if (hold == pointerHeld) {
+        return;
+    }
+    pointerHeld = hold;
+    setCursor(hold ? Qt::BlankCursor : Qt::ArrowCursor);
+    if (hold) {
+        // Taken back wherever the player left it: the next move counts from there,
+        // so the paddle does not jump by the way to the menu and back.
+        const QPoint here = mapFromGlobal(QCursor::pos());
+        lastMouseX = here.x();
+        lastMouseY = here.y();
+    }
+}
+
 void GLView::initializeGL()
 {
     try {
+        const ConfigFile config = ConfigFile::IfPresent("Config.cfg");
+        ReportUnknownSettings(config, std::cout);
+        // A bad value is reported like every other failure here, and leaves no game.
+        const PlayerSettings settings = ReadPlayerSettings(config);
         glewInit();
         SetUpFixedState();
-        // A bad value is reported like every other failure here, and leaves no game.
-        const PlayerSettings settings = ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
         game = std::make_unique<Game>();
         game->water.SetImageSize(settings.waterImageSize);
         renderScale = settings.renderScale;
         game->Init();
+        if (settings.showHud) {
+            HudStyle style;
+            style.statusLines = false;
+            style.newGameKey = "Ctrl+N";
+            hud = std::make_unique<Hud>(style);
+        }
     } catch (const std::exception& exception) {
         // Not only the game's own Exception: a malformed number in Config.cfg
         // arrives as the converter's exception and must not end the program either.
-        ReportFailure(exception);
+        const QString report = QString::fromStdString(ReportFailure(exception));
+        hud.reset();
+        game.reset();
+        // A box opened here would run its own event loop while the toolkit is
+        // still setting up the view.
+        QMetaObject::invokeMethod(
+            this, [this, report] { emit GameFailed(report); }, Qt::QueuedConnection);
     }
 }
 
@@ -159,6 +193,10 @@ void GLView::paintGL()
         ReportFailure(exception);
     }
     scaledFrame.End();
+    // At the view's own size, so the text stays sharp whatever the render scale.
+    if (hud) {
+        hud->Draw(*game, viewWidth, viewHeight);
+    }
 }
 
 void GLView::mousePressEvent(QMouseEvent* event)
@@ -168,6 +206,9 @@ void GLView::mousePressEvent(QMouseEvent* event)
     }
     lastMouseX = event->x();
     lastMouseY = event->y();
+    if (!pointerHeld) {
+        return;
+    }
     try {
         game->ProcessMouse(ButtonsOf(*event));
     } catch (const std::exception& exception) {
@@ -187,13 +228,15 @@ void GLView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
-    // Only sideways movement reaches the game in this program.
-    MouseState state = ButtonsOf(*event);
-    state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
-    try {
-        game->ProcessMouse(state);
-    } catch (const std::exception& exception) {
-        ReportFailure(exception);
+    // Only sideways movement reaches the game in this program, and only while it holds the pointer.
+    if (pointerHeld) {
+        MouseState state = ButtonsOf(*event);
+        state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
+        try {
+            game->ProcessMouse(state);
+        } catch (const std::exception& exception) {
+            ReportFailure(exception);
+        }
     }
 
     // One degree or one world unit per pixel.
@@ -204,6 +247,11 @@ void GLView::mouseMoveEvent(QMouseEvent* event)
         camera->SetDistance(camera->GetDistance() - dy);
     }
 
+    if (!pointerHeld) {
+        lastMouseX = event->x();
+        lastMouseY = event->y();
+        return;
+    }
     QCursor::setPos(mapToGlobal(QPoint(CursorHome, CursorHome)));
     lastMouseX = CursorHome;
     lastMouseY = CursorHome;

@@ -3,11 +3,16 @@
 // (QGLWidget, not QOpenGLWidget), so framebuffer 0 is the window, as the water's
 // passes assume. The view owns the `Game`, which exists from the first
 // initializeGL on unless its creation failed, and its own `OrbitCamera` for the
-// free camera mode; it feeds the game the mouse and re-centres the hidden cursor
-// after every move. Until a game exists, paints and mouse events do nothing.
-// Each paint keeps the camera it was drawn from, where the sound's listener stands.
-// It reads the detail settings of "Config.cfg" in the working directory, when
-// there is one, and the player may change them while it runs.
+// free camera mode; while a game is played it feeds the game the mouse and
+// re-centres the hidden cursor after every move. Paused or lost, the game lets
+// the pointer go: it shows, stays where the player takes it, and its moves do not
+// reach the game (they still turn the free camera). The overlay's banners (not its status lines, which the bar
+// shows) are drawn over the game unless the player switched them off. Until a
+// game exists, paints and mouse events do nothing; when it cannot be made, the
+// view says so once, with the report, through GameFailed. Each paint keeps the
+// camera it was drawn from, where the sound's listener stands. It reads the
+// settings of "Config.cfg" in the working directory, when there is one, and the
+// player may change the detail while it runs.
 
 // GLEW must come before gl.h, which QGLWidget includes.
 #include <GL/glew.h>
@@ -17,8 +22,10 @@
 #include <QGLWidget>
 
 #include <memory>
+#include <string>
 
 class Game;
+class Hud;
 struct PlayerSettings;
 class OrbitCamera;
 class QMouseEvent;
@@ -44,8 +51,16 @@ class GLView : public QGLWidget {
     int WaterImageSize() const;
     int RenderScale() const;
 
+    // Holds or lets go of the pointer as the game's state asks; call it whenever
+    // the game may have been paused, resumed, lost or started afresh.
+    void FollowPlay();
+
   public slots:
     void SetWireframe(bool value);
+
+  signals:
+    // Sent once the event loop runs, not from within initializeGL.
+    void GameFailed(const QString& report);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +72,7 @@ class GLView : public QGLWidget {
   private:
     int lastMouseX = 0; // widget pixels
     int lastMouseY = 0;
+    bool pointerHeld = true;
     std::unique_ptr<OrbitCamera> camera;
     bool wireframe = false;
     float cameraMatrix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
@@ -67,11 +83,14 @@ class GLView : public QGLWidget {
     std::unique_ptr<Game> game;
     // Declared after the game and so deleted before it, with the context current too.
     ScaledFrame scaledFrame;
+    std::unique_ptr<Hud> hud; // empty when the player switched the overlay off
 };
 
-// The one way the Qt program reports a failure: the diagnostic report on standard output.
-void ReportFailure(const std::exception& exception);
+// The one way the Qt program reports a failure: the diagnostic report on standard
+// output. Returns the report, for a front end that also shows it.
+std::string ReportFailure(const std::exception& exception);
 
 // The player's settings from "Config.cfg" in the working directory, if there is
-// one; a bad value is reported, and the game plays on with the defaults.
+// one. A bad value gives the defaults here: the view reads the same file when it
+// makes the game, and reports the value there, failing the start.
 PlayerSettings ReadSettingsIfPresent();

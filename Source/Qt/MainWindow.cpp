@@ -82,6 +82,11 @@ const SoundPlayer& MainWindow::GetSound() const
     return *sound;
 }
 
+bool MainWindow::StartFailed() const
+{
+    return startFailed;
+}
+
 void MainWindow::CreateLayout(QWidget* centralWidget)
 {
     QVBoxLayout* layout = new QVBoxLayout(centralWidget);
@@ -97,6 +102,7 @@ void MainWindow::CreateLayout(QWidget* centralWidget)
     layout->addWidget(bar, 0);
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::on_Timer);
+    connect(view, &GLView::GameFailed, this, &MainWindow::on_GameFailed);
     connect(form->CameraButton, &QPushButton::clicked, this, &MainWindow::on_CameraSwitch);
 }
 
@@ -173,6 +179,7 @@ void MainWindow::on_Timer()
         timer.stop();
         return;
     }
+    view->FollowPlay();
     view->updateGL();
     sound->FollowCamera(view->GetCameraMatrix());
 
@@ -201,6 +208,20 @@ void MainWindow::on_NewGame()
     if (game == nullptr) {
         return;
     }
+    if (game->IsInProgress()) {
+        // The game stands still while the player decides.
+        const bool paused = game->IsPaused();
+        game->SetPaused(true);
+        view->FollowPlay();
+        const QMessageBox::StandardButton answer =
+            QMessageBox::question(this, tr("New Game"), tr("Give up this game and start a new one?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        game->SetPaused(paused);
+        if (answer != QMessageBox::Yes) {
+            view->FollowPlay();
+            return;
+        }
+    }
     CountGame();
     game->NewGame();
     sound->StopAll();
@@ -208,6 +229,7 @@ void MainWindow::on_NewGame()
     // A new game also ends a pause, and may be lost, announced and counted again.
     pauseAction->setChecked(game->IsPaused());
     gameOverShown = false;
+    view->FollowPlay();
     gameCounted = false;
 }
 
@@ -225,6 +247,7 @@ void MainWindow::on_Pause(bool paused)
     if (game != nullptr) {
         game->SetPaused(paused);
         sound->SetPaused(paused);
+        view->FollowPlay();
     }
 }
 
@@ -272,4 +295,12 @@ void MainWindow::CountGame()
         lastName = QString::fromStdString(CleanName(name.toStdString()));
     }
     highScores->Record(MakeHighScoreEntry(game->score, game->level, lastName.toStdString(), std::time(nullptr)));
+}
+
+void MainWindow::on_GameFailed(const QString& report)
+{
+    timer.stop();
+    startFailed = true;
+    QMessageBox::critical(this, tr("Lagunar cannot start"), report, QMessageBox::Ok);
+    close();
 }

@@ -7,8 +7,11 @@
 // if there is one. Its timer is the game's clock:
 // every 20 ms it advances the game by a fixed step, repaints the
 // view at once and refreshes the bar. A game that is lost is announced once per
-// game. A game that ends with a score for the table, lost, left for a new one
-// or by closing the window, asks for the name to enter it under. An
+// game. A new game over one in progress (not lost, with points) is asked for
+// in a Yes/No box. A game that ends with a score for the table, lost, left for a
+// new one or by closing the window, asks for the name to enter it under. A game
+// that cannot be made is reported in a box, and the window then closes, its start
+// marked as failed. An
 // exception out of the game's update stops the clock for good; the window stays
 // open on its last frame.
 
@@ -44,6 +47,8 @@ class MainWindow : public QMainWindow {
     GLView* GetView() const;
     const QTimer& GetTimer() const;
     const SoundPlayer& GetSound() const;
+    // Whether the game could not be made: the program ends with status 1.
+    bool StartFailed() const;
 
   public slots:
     void UpdateRenderWindow();
@@ -54,6 +59,7 @@ class MainWindow : public QMainWindow {
     void on_Sound(bool on);
     void on_HighScores();
     void on_Detail(QAction* choice);
+    void on_GameFailed(const QString& report);
 
   protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -77,4 +83,5 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<HighScoreFile> highScores; // none when the player switched them off
     bool gameCounted = false;
     QString lastName;
+    bool startFailed = false;
 };

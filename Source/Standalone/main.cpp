@@ -13,6 +13,7 @@
 #include "ResourcesPath.h"
 #include "ScaledFrame.h"
 #include "SoundPlayer.h"
+#include "WindowIcon.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -74,6 +75,10 @@ public:
         }
         // The game draws with the fixed-function pipeline, so it needs a compatibility context.
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+        // The class that the desktop entry names (StartupWMClass), so that docks
+        // match the window to it; GLFW would otherwise take it from the title.
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, "Lagunar");
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "Lagunar");
         handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
         if (handle == nullptr) {
             ThrowWindowNotOpened();
@@ -85,6 +90,16 @@ public:
     Window& operator=(const Window&) = delete;
 
     GLFWwindow* Handle() const { return handle; }
+
+    // GLFW hands the pixels to the window manager at once; the window keeps no reference.
+    void SetIcon(const WindowIconPixels& icon)
+    {
+        if (icon.width == 0) {
+            return;
+        }
+        GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
+        glfwSetWindowIcon(handle, 1, &image);
+    }
 
 private:
     GLFWwindow* handle = nullptr;
@@ -260,12 +275,14 @@ void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound, HighScoreBoar
         game.SetPaused(!game.IsPaused());
     }
     if (keys.newGame) {
-        if (board != nullptr) {
+        // The old game counts only when it is really given up.
+        if (board != nullptr && game.WouldStartNewGame()) {
             board->CountGame(game);
             board->NewGame();
         }
-        game.NewGame();
-        sound.StopAll();
+        if (game.RequestNewGame()) {
+            sound.StopAll();
+        }
     }
     // With sound switched off in "Config.cfg", M does nothing, as before there was sound.
     if (keys.toggleSound && sound.IsWanted()) {
@@ -406,6 +423,7 @@ int main()
     GlfwLibrary glfw;
     try {
         ConfigFile config("Config.cfg");
+        ReportUnknownSettings(config, std::cout);
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
@@ -421,6 +439,7 @@ int main()
         Game game;
         game.water.SetImageSize(settings.waterImageSize);
         game.Init();
+        window.SetIcon(ReadWindowIcon());
         std::cout << " --- Game started --- " << std::endl;
 
         std::unique_ptr<Hud> hud;

@@ -78,11 +78,17 @@ class InstalledGameTest(ProgramTestCase):
         subprocess.run(["rm", "-rf", self.home, self.elsewhere], check=True)
 
     def start_installed(self, name):
+        """Starts a launcher. It waits for the program, to keep its output, so the
+        program's windows carry another process id than the launcher's."""
         process = Running(os.path.join(GAMES, name), self.elsewhere)
         self.running.append(process)
         return process
 
     def launch(self, name, environment=None):
+        """Runs a launcher to its end. Without a display, so that a failing lagunar's
+        report window, which would wait for the player, cannot open."""
+        environment = dict(environment if environment is not None else os.environ)
+        environment.pop("DISPLAY", None)
         return subprocess.run([os.path.join(GAMES, name)], cwd=self.elsewhere, env=environment, capture_output=True,
                               text=True, stdin=subprocess.DEVNULL, timeout=HANG_TIMEOUT)
 
@@ -96,7 +102,7 @@ class InstalledGameTest(ProgramTestCase):
         recording_env, recording = recording_environment(self.elsewhere)
         os.environ.update(recording_env)
         game = self.start_installed("lagunar")
-        window = find_window("Lagunar", process=game.process)
+        window = find_window("Lagunar")
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         with open(os.path.join(DATA, "Config.cfg")) as default, open(os.path.join(self.folder, "Config.cfg")) as own:
@@ -144,7 +150,7 @@ class InstalledGameTest(ProgramTestCase):
     def test_players_settings_are_kept(self):
         self.write_player_config(config_text(x_res=640, y_res=400))
         game = self.start_installed("lagunar")
-        window = find_window("Lagunar", process=game.process)
+        window = find_window("Lagunar")
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertEqual(window_geometry(window)[2:], (640, 400))
         close_window(window)
@@ -167,6 +173,22 @@ class InstalledGameTest(ProgramTestCase):
         result = self.launch("lagunar")
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("Could not parse ConfigFile Line", result.stdout)
+
+    def test_failed_start_without_a_terminal_shows_the_report_in_a_window_and_keeps_it(self):
+        self.write_player_config(config_text() + "Level=1=2\n")
+        game = self.start_installed("lagunar")
+        report = find_window("Lagunar could not start")
+        self.assertIsNotNone(report, game.stdout() + game.stderr())
+        self.assertFalse(game.has_ended(), "the launcher did not wait for the player to read it")
+        # No window manager gives the focus: the keys go to the window under the pointer.
+        width, height = window_geometry(report)[2:]
+        move_mouse(report, width // 2, height // 2)
+        self.assertTrue(hold_key_until("Return", game.has_ended))
+        self.assertEqual(game.wait(), 1, game.stdout() + game.stderr())
+        with open(os.path.join(self.folder, "last-run.log")) as log:
+            kept = log.read()
+        self.assertIn("Could not parse ConfigFile Line", kept)
+        self.assertEqual(kept, game.stdout())
 
     def test_launchers_fail_clearly_without_a_folder(self):
         blocked_home = os.path.join(self.home, "blocked")

@@ -113,6 +113,9 @@ def expectation(path, damage):
         # Sprites are loaded with the first effect, not at the start.
         if path.startswith("Resources/Particles/"):
             return START, []
+        # The windows' icon only decorates them: without it they have none.
+        if path.startswith("Resources/Icon/"):
+            return START, []
         texts = [message("Texture couldn't be loaded"), names_file(path)]
         return (EITHER if damage == "truncated" else FAIL), texts
     if kind == "flac":

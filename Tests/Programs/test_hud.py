@@ -261,7 +261,16 @@ class HudTest(HudTestCase):
         self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), HANG_TIMEOUT))
 
         xdotool("key", "ctrl+n")
-        self.assertTrue(bar_shows("Balls: 5"))
+
+        # Once the ball has scored, a box asks first: Yes.
+        def started():
+            box = xdotool("search", "--onlyvisible", "--pid", game.process.pid, "--name", "^New Game$").split()
+            if box:
+                xdotool("windowfocus", "--sync", box[0])
+                xdotool("key", "y")
+            return "Balls: 5" in read_text(self.shot(window), bar, DARK_TEXT)
+
+        self.assertTrue(wait_until(started, HANG_TIMEOUT, READ_INTERVAL))
         self.assertRegex(read_text(self.shot(window), bar, DARK_TEXT), r"S\w+: 0 ")
 
 

@@ -497,7 +497,14 @@ class MainWindowTest : public QObject {
         QTest::keyClick(window.get(), Qt::Key_P);
         QVERIFY(game->IsPaused());
 
-        // A new game also ends the pause, and the menu item shows it.
+        // A new game also ends the pause, and the menu item shows it. With points
+        // scored, a box asks first: Yes.
+        QTimer::singleShot(0, [] {
+            QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QString("New Game"));
+            box->button(QMessageBox::Yes)->click();
+        });
         newGame->trigger();
         QVERIFY(!game->IsPaused());
         QVERIFY(!pause->isChecked());
@@ -634,6 +641,17 @@ class MainWindowTest : public QObject {
         ScratchFolder noResources;
         MainWindow window;
         GLView* view = window.GetView();
+        // The failed start is reported in a box, which is closed here.
+        QString report;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr && box->windowTitle() == "Lagunar cannot start") {
+                report = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        watcher.start(10);
         // Before the view's OpenGL start-up, and after a failed one.
         for (int attempt = 0; attempt < 2; ++attempt) {
             window.on_Timer();
@@ -644,14 +662,18 @@ class MainWindowTest : public QObject {
             QCOMPARE(view->GetCamera().GetAzimuth(), 180.0);
             QCOMPARE(LabelText(window, "level"), QString("1"));
 
-            window.resize(WindowWidth, WindowHeight);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTest::qWait(100);
+            if (attempt == 0) {
+                window.resize(WindowWidth, WindowHeight);
+                window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window));
+                // Closed once the player has read the report.
+                QTRY_VERIFY(!window.isVisible());
+            }
             QVERIFY(view->GetGame() == nullptr);
         }
         QVERIFY(output.Text().find("VertexShader File couldn't be loaded! - ") != std::string::npos);
-        QVERIFY(window.isVisible());
+        QVERIFY(report.contains("VertexShader File couldn't be loaded! - "));
+        QVERIFY(window.StartFailed());
     }
 
     void ExitShortcutClosesTheWindow()

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int IconSizes[] = {48, 128, 256}; // pixels on each side
+// Large enough for a window switcher, small enough to hand to the X server with every window.
+constexpr int WindowIconSize = 128; // pixels on each side
 
 // Signed distance (negative inside) from (u, v) to a box with rounded corners.
 float RoundedBoxDistance(float u, float v, float left, float bottom, float right, float top, float radius)
@@ -116,4 +118,10 @@ void WriteIcons(const std::string& iconsFolder)
         std::filesystem::create_directories(folder);
         Image::Painted(size, size, IconPainter(size)).WritePng((folder / "lagunar.png").string());
     }
+}
+
+void WriteWindowIcon(const std::string& resources)
+{
+    Image::Painted(WindowIconSize, WindowIconSize, IconPainter(WindowIconSize))
+        .WritePng(resources + "/Icon/lagunar.png");
 }

@@ -27,6 +27,16 @@ constexpr float RockRepeat = 2.0f;
 // Flat cuts that turn a round blob into a boulder.
 constexpr int Cuts = 9;
 
+// The rim: a low kerb of dressed stones whose inner faces stand on the walls'
+// planes, unbroken from the side walls' start to the far corners, so the field's
+// edge shows between the boulders too. It lies inside the walls' boxes.
+constexpr float RimWidth = 0.45f;        // world units out of the field
+constexpr float RimTop = 0.16f;          // world units above the water, on average
+constexpr float RimTopVariation = 0.04f; // world units either way, stone by stone
+constexpr float RimBottom = -0.3f;       // world units: into the sand and under the waterline
+constexpr float RimJoint = 0.05f;        // world units between two stones
+constexpr float SideWallStart = -4.0f;   // world units: the side walls begin above the loose zone
+
 enum class Wall { None, Left, Right, Far };
 
 struct Placement {
@@ -187,6 +197,80 @@ Colour RockColour(float u, float v)
     return Scaled(colour, (0.95f + 0.06f * strata + 0.08f * (grain - 0.5f)) * (1.0f - 0.45f * crack));
 }
 
+// The texture is projected along the axis the face looks down most.
+Vertex RockCorner(Vec3 p, Vec3 normal)
+{
+    Vertex corner;
+    corner.position = p;
+    corner.normal = normal;
+    if (std::fabs(normal.z) >= std::fabs(normal.x) && std::fabs(normal.z) >= std::fabs(normal.y)) {
+        corner.u = p.x / RockRepeat;
+        corner.v = p.y / RockRepeat;
+    } else if (std::fabs(normal.x) >= std::fabs(normal.y)) {
+        corner.u = p.y / RockRepeat;
+        corner.v = p.z / RockRepeat;
+    } else {
+        corner.u = p.x / RockRepeat;
+        corner.v = p.z / RockRepeat;
+    }
+    return corner;
+}
+
+void AddStoneFace(Mesh& mesh, std::array<Vec3, 4> corners, Vec3 normal)
+{
+    if (Dot(Cross(corners[1] - corners[0], corners[2] - corners[0]), normal) < 0.0f) {
+        std::swap(corners[1], corners[3]);
+    }
+    mesh.AddQuad(RockCorner(corners[0], normal), RockCorner(corners[1], normal), RockCorner(corners[2], normal),
+                 RockCorner(corners[3], normal));
+}
+
+// A block from low to high without its bottom, which lies in the sand.
+void AddStone(Mesh& mesh, Vec3 low, Vec3 high)
+{
+    const float x[2] = {low.x, high.x};
+    const float y[2] = {low.y, high.y};
+    AddStoneFace(mesh, {Vec3{x[0], y[0], high.z}, {x[1], y[0], high.z}, {x[1], y[1], high.z}, {x[0], y[1], high.z}},
+                 {0.0f, 0.0f, 1.0f});
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? -1.0f : 1.0f;
+        AddStoneFace(
+            mesh,
+            {Vec3{x[side], y[0], low.z}, {x[side], y[1], low.z}, {x[side], y[1], high.z}, {x[side], y[0], high.z}},
+            {sign, 0.0f, 0.0f});
+        AddStoneFace(
+            mesh,
+            {Vec3{x[0], y[side], low.z}, {x[1], y[side], low.z}, {x[1], y[side], high.z}, {x[0], y[side], high.z}},
+            {0.0f, sign, 0.0f});
+    }
+}
+
+// Stones of uneven length and height from start to end along one axis.
+template <typename PlaceStone> void AddStoneRow(float start, float end, Random& random, PlaceStone place)
+{
+    for (float from = start; from < end;) {
+        const float to = std::min(end, from + random.Uniform(0.8f, 1.3f));
+        place(from, to, RimTop + random.Uniform(-RimTopVariation, RimTopVariation));
+        from = to + RimJoint;
+    }
+}
+
+void AddRim(Mesh& mesh)
+{
+    Random random(73u);
+    constexpr float inner = WallX - Overlap;
+    constexpr float farInner = FarWallY - Overlap;
+    AddStoneRow(SideWallStart, farInner, random, [&mesh](float from, float to, float top) {
+        AddStone(mesh, {-inner - RimWidth, from, RimBottom}, {-inner, to, top});
+    });
+    AddStoneRow(SideWallStart, farInner, random, [&mesh](float from, float to, float top) {
+        AddStone(mesh, {inner, from, RimBottom}, {inner + RimWidth, to, top});
+    });
+    AddStoneRow(-inner - RimWidth, inner + RimWidth, random, [&mesh](float from, float to, float top) {
+        AddStone(mesh, {from, farInner, RimBottom}, {to, farInner + RimWidth, top});
+    });
+}
+
 } // namespace
 
 void AddRocks(Mesh& mesh, const std::string& folder)
@@ -209,24 +293,9 @@ void AddRocks(Mesh& mesh, const std::string& folder)
             if (buried || Length(normal) == 0.0f) {
                 continue;
             }
-            // Project the texture along the axis the face looks down most.
-            Vertex corners[3];
-            for (int i = 0; i < 3; ++i) {
-                const Vec3 p = triangle[i];
-                corners[i].position = p;
-                corners[i].normal = normal;
-                if (std::fabs(normal.z) >= std::fabs(normal.x) && std::fabs(normal.z) >= std::fabs(normal.y)) {
-                    corners[i].u = p.x / RockRepeat;
-                    corners[i].v = p.y / RockRepeat;
-                } else if (std::fabs(normal.x) >= std::fabs(normal.y)) {
-                    corners[i].u = p.y / RockRepeat;
-                    corners[i].v = p.z / RockRepeat;
-                } else {
-                    corners[i].u = p.x / RockRepeat;
-                    corners[i].v = p.z / RockRepeat;
-                }
-            }
-            mesh.AddTriangle(corners[0], corners[1], corners[2]);
+            mesh.AddTriangle(RockCorner(triangle[0], normal), RockCorner(triangle[1], normal),
+                             RockCorner(triangle[2], normal));
         }
     }
+    AddRim(mesh);
 }

@@ -24,7 +24,7 @@ namespace {
 
 const char* const Folders[] = {"SkySphere",  "Oasis",         "Block",  "ExplosionBlock", "Extra01",
                                "ExtraBlock", "LauncherBlock", "Paddle", "Particles",      "Ball",
-                               "Font",       "Sounds"};
+                               "Font",       "Sounds",        "Icon"};
 
 // The game reads a model's cache file instead of its OBJ file whenever the
 // cache exists, so caches of earlier models must go with them.
@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         WriteParticles(root);
         WriteHudFont(root, LAGUNAR_HUD_FONT);
         WriteSounds(root);
+        WriteWindowIcon(root);
         WriteIcons(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "asset generator: " << error.what() << "\n";
