@@ -374,8 +374,9 @@ class MainWindowTest : public QObject {
         QVERIFY(window);
         Game* game = window->GetView()->GetGame();
 
-        // Answers each dialog as it opens: Ok to the game-over box, the name to
-        // type to the name dialog, and reads and closes the table's dialog.
+        // Answers each dialog as it opens: Ok to the game-over box, Yes to giving
+        // up a game, the name to type to the name dialog, and reads and closes the
+        // table's dialog.
         QStringList seen, offered, rows;
         QList<bool> pausedWhileAsked;
         QString typed = "Zoe\tQ";
@@ -384,7 +385,7 @@ class MainWindowTest : public QObject {
             QWidget* modal = QApplication::activeModalWidget();
             if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
                 seen << box->windowTitle();
-                box->done(QMessageBox::Ok);
+                box->button(box->windowTitle() == "New Game" ? QMessageBox::Yes : QMessageBox::Ok)->click();
             } else if (QInputDialog* input = qobject_cast<QInputDialog*>(modal)) {
                 seen << input->labelText();
                 offered << input->textValue();
