@@ -7,6 +7,7 @@
 
 #include "DisplayList.h"
 #include "GLContext.h"
+#include "WindowPixels.h"
 #include "Game.h"
 #include "MouseState.h"
 #include "ParticleSystem.h"
@@ -58,10 +59,7 @@ class HiddenPixelsTest : public ::testing::Test {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.Draw();
-        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * Height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadWindowPixels(Width, Height);
     }
 
     // The pixels the driver shaded for one frame.

@@ -8,6 +8,8 @@
 #include "ScaledFrame.h"
 #include "FrontEndState.h"
 #include "GLContext.h"
+#include "LiveGLObjects.h"
+#include "WindowPixels.h"
 #include "Game.h"
 
 #include <GL/glew.h>
@@ -56,10 +58,7 @@ protected:
         glLoadIdentity();
         game.Draw();
         scaledFrame.End();
-        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * Height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadWindowPixels(Width, Height);
     }
 
     // The window's own pixels drawn without any scaled frame, as before the settings.
@@ -68,10 +67,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         game.Draw();
-        std::vector<GLubyte> pixels(static_cast<size_t>(Width) * Height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadWindowPixels(Width, Height);
     }
 
     GLContext context{Width, Height};
@@ -162,49 +158,19 @@ TEST_F(ScaledFrameTest, EveryChoiceDrawsTheSceneWithItsWaterOverTheWholeWindow)
     }
 }
 
-// How many textures, renderbuffers and framebuffers exist. Names are counted up
-// to a fresh one, since the driver need not hand out freed names again.
-struct LiveObjects {
-    int textures = 0;
-    int renderbuffers = 0;
-    int framebuffers = 0;
-
-    static LiveObjects Count()
-    {
-        GLuint fresh[3] = {};
-        glGenTextures(1, &fresh[0]);
-        glGenRenderbuffers(1, &fresh[1]);
-        glGenFramebuffers(1, &fresh[2]);
-        glDeleteTextures(1, &fresh[0]);
-        glDeleteRenderbuffers(1, &fresh[1]);
-        glDeleteFramebuffers(1, &fresh[2]);
-        LiveObjects live;
-        for (GLuint name = 1; name < fresh[0]; ++name) {
-            live.textures += glIsTexture(name);
-        }
-        for (GLuint name = 1; name < fresh[1]; ++name) {
-            live.renderbuffers += glIsRenderbuffer(name);
-        }
-        for (GLuint name = 1; name < fresh[2]; ++name) {
-            live.framebuffers += glIsFramebuffer(name);
-        }
-        return live;
-    }
-};
-
 TEST_F(ScaledFrameTest, HundredChangesKeepTheObjectsOfOne)
 {
     const Detail choices[] = {{512, 100}, {256, 80}, {256, 60}};
     Choose(choices[1]);
     DrawFrame();
-    const LiveObjects afterOne = LiveObjects::Count();
+    const LiveGLObjects afterOne = LiveGLObjects::Count();
     for (int change = 0; change < 100; ++change) {
         Choose(choices[change % 3]);
         DrawFrame();
     }
     Choose(choices[1]);
     DrawFrame();
-    const LiveObjects afterHundred = LiveObjects::Count();
+    const LiveGLObjects afterHundred = LiveGLObjects::Count();
     EXPECT_EQ(afterHundred.textures, afterOne.textures);
     EXPECT_EQ(afterHundred.renderbuffers, afterOne.renderbuffers);
     EXPECT_EQ(afterHundred.framebuffers, afterOne.framebuffers);

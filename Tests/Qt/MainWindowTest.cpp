@@ -9,6 +9,7 @@
 #include "Ball.h"
 #include "Entity.h"
 #include "GLView.h"
+#include "LiveGLObjects.h"
 #include "Listener.h"
 #include "Game.h"
 #include "HighScores.h"
@@ -99,30 +100,6 @@ long ResidentKilobytes()
         }
     }
     return 0;
-}
-
-// How many textures, renderbuffers and framebuffers exist in the current context.
-// Names are counted up to a fresh one: the driver need not hand freed ones out again.
-int LiveGLObjects()
-{
-    GLuint fresh[3] = {};
-    glGenTextures(1, &fresh[0]);
-    glGenRenderbuffers(1, &fresh[1]);
-    glGenFramebuffers(1, &fresh[2]);
-    glDeleteTextures(1, &fresh[0]);
-    glDeleteRenderbuffers(1, &fresh[1]);
-    glDeleteFramebuffers(1, &fresh[2]);
-    int live = 0;
-    for (GLuint name = 1; name < fresh[0]; ++name) {
-        live += glIsTexture(name);
-    }
-    for (GLuint name = 1; name < fresh[1]; ++name) {
-        live += glIsRenderbuffer(name);
-    }
-    for (GLuint name = 1; name < fresh[2]; ++name) {
-        live += glIsFramebuffer(name);
-    }
-    return live;
 }
 
 Paddle* FindPaddle(Game& game)
@@ -593,7 +570,7 @@ class MainWindowTest : public QObject {
         choices[2]->trigger();
         QTest::qWait(100);
         view->makeCurrent();
-        const int objectsAfterOne = LiveGLObjects();
+        const int objectsAfterOne = LiveGLObjects::Count().Total();
         const long memoryAfterOne = ResidentKilobytes();
         for (int change = 0; change < 100; ++change) {
             choices[change % 3]->trigger();
@@ -602,7 +579,7 @@ class MainWindowTest : public QObject {
         choices[2]->trigger();
         QTest::qWait(100);
         view->makeCurrent();
-        QCOMPARE(LiveGLObjects(), objectsAfterOne);
+        QCOMPARE(LiveGLObjects::Count().Total(), objectsAfterOne);
         // The driver's and the toolkit's caches come and go by a megabyte or two;
         // an image kept per change would add a hundred megabytes and more.
         constexpr long MemorySlack = 10000; // kilobytes
