@@ -69,8 +69,10 @@ class NewPlayerTest(ProgramTestCase):
         self.shots = scratch.path
         return game, window
 
-    def start_qt(self):
+    def start_qt(self, more_config=None):
         scratch = self.scratch()
+        if more_config is not None:
+            scratch.write_config(config_text() + more_config)
         game = self.start("lagunar_qt", scratch.path)
         window = find_top_level(QT_CLASS, QT_SIZE, game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
@@ -176,7 +178,8 @@ class NewPlayerTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: pointer() != in_view), "the pointer was not taken back")
 
     def test_qt_asks_before_giving_up_a_game_with_a_score(self):
-        game, window = self.start_qt()
+        # Without the table, which would ask for a name before the new game.
+        game, window = self.start_qt("HighScores = 0\n")
         move_mouse(window, *QT_IN_VIEW)
 
         def scored():
