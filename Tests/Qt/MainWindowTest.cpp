@@ -89,6 +89,19 @@ bool SkyIsTheViewsOwn(GLView& view)
     return glGetError() == GL_NO_ERROR && width > 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LAGUNAR_ADDRESS_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAGUNAR_ADDRESS_SANITIZED
+#endif
+#endif
+#ifdef LAGUNAR_ADDRESS_SANITIZED
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 // Kilobytes of the process's memory in RAM.
 long ResidentKilobytes()
 {
@@ -583,10 +596,14 @@ class MainWindowTest : public QObject {
         // The driver's and the toolkit's caches come and go by a megabyte or two;
         // an image kept per change would add a hundred megabytes and more.
         constexpr long MemorySlack = 10000; // kilobytes
-        QVERIFY2(ResidentKilobytes() - memoryAfterOne < MemorySlack,
-                 qPrintable(QString("%1 kB after one change, %2 kB after a hundred")
-                                .arg(memoryAfterOne)
-                                .arg(ResidentKilobytes())));
+        // AddressSanitizer holds freed memory back in its quarantine, so there the
+        // resident size says nothing; its leak checker watches the same changes.
+        if (!AddressSanitized) {
+            QVERIFY2(ResidentKilobytes() - memoryAfterOne < MemorySlack,
+                     qPrintable(QString("%1 kB after one change, %2 kB after a hundred")
+                                    .arg(memoryAfterOne)
+                                    .arg(ResidentKilobytes())));
+        }
     }
 
     void FailedUpdateIsReportedAndStopsTheClock()
