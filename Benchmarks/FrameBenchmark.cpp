@@ -142,7 +142,19 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
-enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, ScaleUp, Overlay, UpdateAndInput, Sounds, Swap, StageCount };
+enum Stage {
+    SetUp,
+    Reflection,
+    Refraction,
+    Surface,
+    WindowScene,
+    ScaleUp,
+    Overlay,
+    UpdateAndInput,
+    Sounds,
+    Swap,
+    StageCount
+};
 
 // Fragment shader invocations per stage as the driver counts them (llvmpipe counts
 // every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
@@ -304,16 +316,8 @@ Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, const 
 }
 
 const char* const StageNames[StageCount] = {
-    "clear, camera and light",
-    "reflection pass",
-    "refraction pass",
-    "water surface",
-    "window scene",
-    "scale-up to the window",
-    "on-screen display",
-    "update and input",
-    "sound",
-    "swap",
+    "clear, camera and light", "reflection pass",   "refraction pass",  "water surface", "window scene",
+    "scale-up to the window",  "on-screen display", "update and input", "sound",         "swap",
 };
 
 // Game::Draw's steps for camera mode 0 and the overlay, one by one, with the pipeline finished after each.

@@ -11,7 +11,7 @@ namespace {
 
 // A payload that tells when it is destroyed.
 class Payload : public Entity {
-  public:
+public:
     explicit Payload(bool* destroyed) : destroyed(destroyed) {}
     ~Payload() override { *destroyed = true; }
 
@@ -19,7 +19,7 @@ class Payload : public Entity {
 };
 
 class BlockTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override { ball = PlaceBall(0.0f, -2.0f, 0.0f, 0.0f); }
 
     LauncherBlock* PlaceLauncher(Entity* payload, float x, float y)
@@ -92,9 +92,9 @@ TEST_F(BlockTest, SecondBallInTheSameUpdate)
 {
     struct Case {
         const char* block;
-        int blockHitPoints;     // 0 for dynamite
-        int neighbourAfter;     // a block with 3 hit points one column away
-        size_t effects;         // particle systems made by both contacts
+        int blockHitPoints; // 0 for dynamite
+        int neighbourAfter; // a block with 3 hit points one column away
+        size_t effects;     // particle systems made by both contacts
         int score;
     };
     const Case cases[] = {

@@ -45,7 +45,7 @@ void ExpectView(const View& view, Vector3 eye, Vector3 centre)
 }
 
 class CameraTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override
     {
         paddle = PlaceFrame();

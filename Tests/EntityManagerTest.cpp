@@ -13,7 +13,7 @@ namespace {
 
 // Records who ran into it and when it is destroyed.
 class Probe : public Entity {
-  public:
+public:
     Probe(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
     ~Probe() override
     {
@@ -39,7 +39,7 @@ const CollisionModel BallBox(-0.2f, -0.2f, -0.2f, 0.2f, 0.2f, 0.2f);
 const CollisionModel UnitBox(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
 
 class EntityManagerTest : public ::testing::Test {
-  protected:
+protected:
     ~EntityManagerTest() override { manager.Clear(); }
 
     Probe* AddProbe(std::string name, float x, float y, const CollisionModel& box = UnitBox)
@@ -124,7 +124,7 @@ TEST_F(EntityManagerTest, OnlyTheFirstObstacleInListOrderIsReported)
 TEST_F(EntityManagerTest, ObstacleSeesTheReversedVelocity)
 {
     class VelocityProbe : public Entity {
-      public:
+    public:
         void OnCollision(Entity& mover) override { seenVx = static_cast<MoveableEntity&>(mover).vx; }
         float seenVx = 0.0f;
     };
@@ -229,7 +229,7 @@ TEST_F(EntityManagerTest, UpdatePassSkipsEntitiesLaunchedDuringIt)
 {
     // Launches a mover at the front on its first update and counts its own updates.
     class Launcher : public Entity {
-      public:
+    public:
         void Update(float) override
         {
             ++updates;

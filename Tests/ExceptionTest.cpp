@@ -66,8 +66,7 @@ TEST(ExceptionTest, ReportCarriesDetailAndFileWithAbsolutePath)
     const std::string report = ReportOf(ThrowWithDetailAndFile);
     const std::string absolute = (boost::filesystem::current_path() / "Config.cfg").string();
     EXPECT_NE(report.find("[tag_error_detail*] = a=b=c\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("[tag_error_file*] = Config.cfg loaded at: " + absolute + "\n"), std::string::npos)
-        << report;
+    EXPECT_NE(report.find("[tag_error_file*] = Config.cfg loaded at: " + absolute + "\n"), std::string::npos) << report;
 }
 
 TEST(ExceptionTest, CaughtAsEveryDocumentedBase)

@@ -157,7 +157,7 @@ TEST_F(GameTest, FinishedParticleSystemIsRemovedInTheUpdateItFinishes)
 
 // A Game built in a scratch working directory whose Config.cfg starts at the given level.
 class StartLevelTest : public GLTest {
-  protected:
+protected:
     std::unique_ptr<Game> GameStartingAt(int startLevel)
     {
         const boost::filesystem::path resources = boost::filesystem::current_path() / "Resources";

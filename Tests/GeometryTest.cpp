@@ -1,5 +1,5 @@
-#include "GLContext.h"
 #include "Geometry.h"
+#include "GLContext.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(GeometryTest, IntersectsCountsTouchingFacesButNoGap)
         bool expected;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 0.5f, true}, {1.0f, 0.0f, 0.0f, true},   {0.0f, -1.0f, 0.0f, true},
+        {0.5f, 0.5f, 0.5f, true},   {1.0f, 0.0f, 0.0f, true},    {0.0f, -1.0f, 0.0f, true},
         {1.01f, 0.0f, 0.0f, false}, {0.0f, 0.0f, -1.01f, false}, {0.0f, 1.0f, 1.0f, true},
     };
     for (const Case& c : cases) {

@@ -7,10 +7,10 @@
 
 #include "DisplayList.h"
 #include "GLContext.h"
-#include "WindowPixels.h"
 #include "Game.h"
 #include "MouseState.h"
 #include "ParticleSystem.h"
+#include "WindowPixels.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -26,7 +26,7 @@ constexpr int Height = 300; // pixels
 // The real game on level 0 in a window of its own, with an explosion's smoke and
 // fire over the field, so that the transparent effects are in the picture too.
 class HiddenPixelsTest : public ::testing::Test {
-  protected:
+protected:
     HiddenPixelsTest()
     {
         glEnable(GL_CULL_FACE);

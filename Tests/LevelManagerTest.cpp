@@ -61,7 +61,7 @@ const std::vector<ExpectedRow> ExpectedLayouts[5] = {
 };
 
 class LevelManagerTest : public WorldTest {
-  protected:
+protected:
     // The level's entities, owned by the game's entity list from here on.
     const std::list<Entity*>& Build(int level)
     {

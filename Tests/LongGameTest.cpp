@@ -33,7 +33,7 @@ constexpr size_t MaxParticleSystems = 600;
 // A player that keeps the paddle under whatever comes down next, with a little
 // jitter so that the balls do not settle into one path.
 class Player {
-  public:
+public:
     MouseState Next(const Game& game)
     {
         MouseState state;
@@ -61,7 +61,7 @@ class Player {
         return state;
     }
 
-  private:
+private:
     std::mt19937 noise{20240601};
     std::uniform_real_distribution<float> jitter{-0.8f, 0.8f};
 };

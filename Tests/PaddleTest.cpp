@@ -9,7 +9,7 @@
 namespace {
 
 class PaddleTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override
     {
         paddle = PlaceFrame();

@@ -14,7 +14,7 @@
 namespace {
 
 class ResourcesManagerTest : public GLTest {
-  protected:
+protected:
     ScratchFolder scratch;
 };
 

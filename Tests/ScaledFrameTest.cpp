@@ -8,9 +8,9 @@
 #include "ScaledFrame.h"
 #include "FrontEndState.h"
 #include "GLContext.h"
+#include "Game.h"
 #include "LiveGLObjects.h"
 #include "WindowPixels.h"
-#include "Game.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -162,7 +162,8 @@ TEST_F(ShaderTest, EachFailureIsReportedAtTheOperationThatFailed)
         const ThrownTags tags = CatchTags([&] { c.action(shader); });
         EXPECT_EQ(tags.message, c.message);
         EXPECT_NE(tags.throwFunction.find(c.function), std::string::npos) << c.message << ": " << tags.throwFunction;
-        EXPECT_NE(tags.throwFile.find("Source/Game/Shader.cpp"), std::string::npos) << c.message << ": " << tags.throwFile;
+        EXPECT_NE(tags.throwFile.find("Source/Game/Shader.cpp"), std::string::npos)
+            << c.message << ": " << tags.throwFile;
     }
 }
 

@@ -134,8 +134,8 @@ TEST_F(StaticModelTest, BadLinesFailWithTheLineAndTheModelPath)
         EXPECT_EQ(tags.message, c.message) << c.line;
         EXPECT_EQ(tags.detail, c.line) << c.line;
         EXPECT_EQ(tags.model, ModelPath) << c.line;
-        EXPECT_TRUE(ReportedByTheLoader(tags)) << c.line << " thrown in " << tags.throwFunction << " of "
-                                               << tags.throwFile;
+        EXPECT_TRUE(ReportedByTheLoader(tags))
+            << c.line << " thrown in " << tags.throwFunction << " of " << tags.throwFile;
     }
 }
 

@@ -67,7 +67,7 @@ struct Colour {
 // A flat, unlit, untextured quad of one colour. One-sided quads are culled like
 // the scene's models; two-sided ones are drawn whichever way they face.
 class Quad : public Entity {
-  public:
+public:
     Quad(std::array<Vector3, 4> corners, Colour colour, bool twoSided)
         : corners(corners), colour(colour), twoSided(twoSided)
     {
@@ -90,7 +90,7 @@ class Quad : public Entity {
         glPopAttrib();
     }
 
-  private:
+private:
     std::array<Vector3, 4> corners;
     Colour colour;
     bool twoSided;
@@ -98,7 +98,7 @@ class Quad : public Entity {
 
 // A real Game, with nothing in its level until a test places something.
 class WaterPassTest : public GLTest {
-  protected:
+protected:
     WaterPassTest()
     {
         glEnable(GL_CULL_FACE);
@@ -205,7 +205,7 @@ TEST_F(WaterPassTest, PassesLeaveTheWindowStateAsTheyFoundIt)
 // A frame of the real game as the player sees it, camera above the paddle, in a
 // window of the configured size.
 class WaterFrameTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr int Width = 1024; // pixels
     static constexpr int Height = 768; // pixels
 
@@ -444,7 +444,7 @@ TEST_F(WaterSurfaceTest, ReflectionDominatesAtGrazingAnglesAndRefractionFromAbov
 
 // Scratch Resources/ with water shaders of the test's choice.
 class WaterShaderFileTest : public GLTest {
-  protected:
+protected:
     static constexpr const char* BothSamplers =
         "uniform sampler2D ReflectionTex;\n"
         "uniform sampler2D RefractionTex;\n"

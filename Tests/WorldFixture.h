@@ -18,7 +18,7 @@
 #include <list>
 
 class WorldTest : public GLTest {
-  protected:
+protected:
     // Appends the entity at (x, y, 0) to the end of the list, as a level would.
     template <class T> T* Place(T* entity, float x, float y)
     {

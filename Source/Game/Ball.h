@@ -15,7 +15,7 @@
 #include <optional>
 
 class Ball : public MoveableEntity {
-  public:
+public:
     Ball(float vx, float vy, float vz);
 
     void Draw() override;

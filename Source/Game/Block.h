@@ -8,7 +8,7 @@
 #include "Entity.h"
 
 class Block : public Entity {
-  public:
+public:
     explicit Block(bool countsForLevel);
 
     void Draw() override;
@@ -35,7 +35,7 @@ struct Colour {
 Colour BlockColour(int hitPoints);
 
 class NormalBlock : public Block {
-  public:
+public:
     explicit NormalBlock(int hitPoints);
 
     void Draw() override;
@@ -45,7 +45,7 @@ class NormalBlock : public Block {
 };
 
 class ExplosionBlock : public Block {
-  public:
+public:
     ExplosionBlock();
 
     void Hit() override;
@@ -55,7 +55,7 @@ class ExplosionBlock : public Block {
 
 // Owns its payload until it launches it; after that the entity manager does.
 class LauncherBlock : public Block {
-  public:
+public:
     explicit LauncherBlock(Entity* payload);
     ~LauncherBlock() override;
 

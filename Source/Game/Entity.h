@@ -15,7 +15,7 @@ class Game;
 class StaticModel;
 
 class Entity {
-  public:
+public:
     Entity() = default;
     Entity(Game* game, float x, float y, float z);
     // The model is shared through the resource cache, so nothing is released here.
@@ -48,7 +48,7 @@ class Entity {
 
 // An entity with a velocity that takes one collision-checked step per update.
 class MoveableEntity : public Entity {
-  public:
+public:
     void Update(float dt) override;
 
     void SetVelocity(float x, float y, float z);
@@ -57,6 +57,6 @@ class MoveableEntity : public Entity {
     float vy = 0.0f;
     float vz = 0.0f;
 
-  protected:
+protected:
     MoveableEntity() = default;
 };

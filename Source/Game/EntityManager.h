@@ -13,7 +13,7 @@ class Entity;
 class MoveableEntity;
 
 class EntityManager {
-  public:
+public:
     using Predicate = bool (*)(const Entity*);
 
     EntityManager() = default;

@@ -6,6 +6,6 @@
 #include "Entity.h"
 
 class Extra : public MoveableEntity {
-  public:
+public:
     Extra() = default;
 };

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr double FieldOfView = 45.0;  // degrees, vertical
-constexpr double NearPlane = 0.1;     // world units
-constexpr double FarPlane = 500.0;    // world units: the sky sphere, scaled by 150, fits inside
+constexpr double FieldOfView = 45.0; // degrees, vertical
+constexpr double NearPlane = 0.1;    // world units
+constexpr double FarPlane = 500.0;   // world units: the sky sphere, scaled by 150, fits inside
 
 } // namespace
 

@@ -4,8 +4,8 @@
 #include "Block.h"
 #include "ConfigFile.h"
 #include "Extra.h"
-#include "Paddle.h"
 #include "Geometry.h"
+#include "Paddle.h"
 #include "ParticleSystem.h"
 #include "ResourcesManager.h"
 #include "ResourcesPath.h"
@@ -18,8 +18,8 @@ namespace {
 
 constexpr int BallsPerClearedLevel = 2;
 constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
-constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
-constexpr float FreeCameraShift = -6.0f; // world units along y
+constexpr float SkyScale = 150.0f;          // the sky model is a unit sphere
+constexpr float FreeCameraShift = -6.0f;    // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
 
 // Where events of the whole game (a level, the game's end) take place.

@@ -24,7 +24,7 @@ bool IsBlockOrExtra(const Entity* entity);
 bool IsBall(const Entity* entity);
 
 class Game {
-  public:
+public:
     Game();
     ~Game();
     Game(const Game&) = delete;
@@ -96,7 +96,7 @@ class Game {
     // it. The same picture either way; off only to compare pictures and costs.
     bool clipUnderWater = true;
 
-  private:
+private:
     void StartLevel();
     void DeleteParticleSystems();
 

@@ -67,8 +67,8 @@ bool InvertMatrix(const float m[16], float out[16])
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
 
     const float determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     if (determinant == 0.0f) {
@@ -119,8 +119,8 @@ bool Intersects(const CollisionModel& a, float ax, float ay, float az, const Col
     const float aMaxX = a.maxX + ax, aMaxY = a.maxY + ay, aMaxZ = a.maxZ + az;
     const float bMinX = b.minX + bx, bMinY = b.minY + by, bMinZ = b.minZ + bz;
     const float bMaxX = b.maxX + bx, bMaxY = b.maxY + by, bMaxZ = b.maxZ + bz;
-    const bool apart = bMinX > aMaxX || aMinX > bMaxX || bMinY > aMaxY || aMinY > bMaxY || bMinZ > aMaxZ ||
-                       aMinZ > bMaxZ;
+    const bool apart =
+        bMinX > aMaxX || aMinX > bMaxX || bMinY > aMaxY || aMinY > bMaxY || bMinZ > aMaxZ || aMinZ > bMaxZ;
     return !apart;
 }
 

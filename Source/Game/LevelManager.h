@@ -11,7 +11,7 @@ class Entity;
 class Game;
 
 class LevelManager {
-  public:
+public:
     explicit LevelManager(Game* game);
 
     // An empty list for a negative level.
@@ -23,6 +23,6 @@ class LevelManager {
 
     Game* game = nullptr;
 
-  private:
+private:
     void AddTwoPaddleFrame(std::list<Entity*>& entities);
 };

@@ -8,7 +8,7 @@
 #include "Entity.h"
 
 class Paddle : public MoveableEntity {
-  public:
+public:
     Paddle() = default;
 
     void OnCollision(Entity& mover) override;
@@ -18,7 +18,7 @@ class Paddle : public MoveableEntity {
 };
 
 class LooseZone : public Entity {
-  public:
+public:
     LooseZone(Game* game, CollisionModel box);
 
     void OnCollision(Entity& mover) override;

@@ -24,7 +24,7 @@ struct Particle {
 Vector3 RandomUnitVector();
 
 class ParticleSystem {
-  public:
+public:
     virtual ~ParticleSystem() = default;
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
@@ -45,42 +45,42 @@ class ParticleSystem {
     std::deque<Particle> particles;
     GLuint texture = 0;
 
-  protected:
+protected:
     ParticleSystem(Vector3 position, std::string textureName);
 
     // Emits count particles of the kind; the kinds' constructors call it last.
     void Emit(int count);
 
-  private:
+private:
     virtual Particle CreateParticle() = 0;
     virtual void UpdateParticle(Particle& particle, float seconds) = 0;
 };
 
 class SmokeParticle : public ParticleSystem {
-  public:
+public:
     explicit SmokeParticle(Vector3 position);
 
-  private:
+private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };
 
 class SparksParticle : public ParticleSystem {
-  public:
+public:
     SparksParticle(Vector3 position, float r, float g, float b);
 
-  private:
+private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };
 
 class FireParticle : public ParticleSystem {
-  public:
+public:
     FireParticle(Vector3 position, float r, float g, float b, float maxSize);
 
     float maxSize = 0.0f; // world units
 
-  private:
+private:
     Particle CreateParticle() override;
     void UpdateParticle(Particle& particle, float seconds) override;
 };

@@ -17,9 +17,9 @@ int ReadWaterImageSize(const ConfigFile& config)
     constexpr int Smallest = 128;
     const int size = config.GetValueInRange("WaterImageSize", Largest, Smallest, Largest);
     if (size != 512 && size != 256 && size != 128) {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::ValueOutOfRange)
-                                          << ErrorDetail("WaterImageSize = " + std::to_string(size) +
-                                                         ", allowed 512, 256 or 128"));
+        BOOST_THROW_EXCEPTION(Exception()
+                              << ErrorMessage(Messages::ValueOutOfRange)
+                              << ErrorDetail("WaterImageSize = " + std::to_string(size) + ", allowed 512, 256 or 128"));
     }
     return size;
 }

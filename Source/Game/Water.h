@@ -16,7 +16,7 @@
 class Game;
 
 class Water {
-  public:
+public:
     // The game's DrawScene is what the two passes render; it is not owned.
     explicit Water(Game* game);
     ~Water();
@@ -47,7 +47,7 @@ class Water {
     // sample. The same picture either way; off only to compare pictures and costs.
     bool cropPasses = true;
 
-  private:
+private:
     void AllocateTargetStorage();
     void DeleteTargetStorage();
 

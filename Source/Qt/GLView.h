@@ -33,7 +33,7 @@ class QMouseEvent;
 class GLView : public QGLWidget {
     Q_OBJECT
 
-  public:
+public:
     explicit GLView(QWidget* parent = nullptr);
     // Makes the view's context current, so the game can release its OpenGL objects.
     ~GLView() override;
@@ -55,21 +55,21 @@ class GLView : public QGLWidget {
     // the game may have been paused, resumed, lost or started afresh.
     void FollowPlay();
 
-  public slots:
+public slots:
     void SetWireframe(bool value);
 
-  signals:
+signals:
     // Sent once the event loop runs, not from within initializeGL.
     void GameFailed(const QString& report);
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
 
-  private:
+private:
     int lastMouseX = 0; // widget pixels
     int lastMouseY = 0;
     bool pointerHeld = true;

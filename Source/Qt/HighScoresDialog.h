@@ -9,6 +9,6 @@ class HighScoreTable;
 class HighScoresDialog : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     HighScoresDialog(const HighScoreTable& table, QWidget* parent);
 };

@@ -39,7 +39,7 @@ class SettingsForm;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-  public:
+public:
     // highScoresFile names the table's file; none when the player switched the high scores off.
     explicit MainWindow(const std::optional<std::string>& highScoresFile = std::nullopt);
     ~MainWindow() override;
@@ -50,7 +50,7 @@ class MainWindow : public QMainWindow {
     // Whether the game could not be made: the program ends with status 1.
     bool StartFailed() const;
 
-  public slots:
+public slots:
     void UpdateRenderWindow();
     void on_Timer();
     void on_CameraSwitch();
@@ -61,17 +61,17 @@ class MainWindow : public QMainWindow {
     void on_Detail(QAction* choice);
     void on_GameFailed(const QString& report);
 
-  protected:
+protected:
     virtual void CreateLayout(QWidget* centralWidget);
     virtual void CreateMenus();
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;
     std::unique_ptr<SoundPlayer> sound;
-    std::vector<GameEvent> events; // kept between ticks to spare the allocation
+    std::vector<GameEvent> events;  // kept between ticks to spare the allocation
     QAction* pauseAction = nullptr; // owned by its menu
     QMenu* detailMenu = nullptr;    // owned by the Game menu
     // Set before the box opens, so nothing handled in its own event loop can open a second one.

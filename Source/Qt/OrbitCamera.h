@@ -11,7 +11,7 @@ struct OrbitPoint {
 };
 
 class OrbitCamera {
-  public:
+public:
     // Takes the three values as given, outside the setters' limits too.
     OrbitCamera(double elevation, double azimuth, double distance);
 
@@ -31,7 +31,7 @@ class OrbitCamera {
     OrbitPoint GetEye() const { return eye; }
     OrbitPoint GetTarget() const { return target; }
 
-  private:
+private:
     void UpdateEye();
 
     double elevation; // degrees above the x-y plane

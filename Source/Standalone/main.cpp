@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr double MaxFrameTime = 0.1;      // seconds; a slow frame never advances the game further
+constexpr double MaxFrameTime = 0.1; // seconds; a slow frame never advances the game further
 constexpr double PixelsPerWorldUnit = 25.0;
-constexpr int MaxWindowSize = 32767;      // pixels, the largest a 16-bit X11 coordinate holds
+constexpr int MaxWindowSize = 32767; // pixels, the largest a 16-bit X11 coordinate holds
 
 [[noreturn]] void ThrowWindowNotOpened()
 {

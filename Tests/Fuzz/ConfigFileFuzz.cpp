@@ -14,8 +14,7 @@ constexpr const char* ConfigPath = "Config.cfg";
 // The keys the game asks for, and the empty key that a line "=value" defines.
 const char* const Keys[] = {"XRes", "YRes", "Fullscreen", "StartLevel", ""};
 
-template <class T>
-void LookUp(const ConfigFile& config, const char* key)
+template <class T> void LookUp(const ConfigFile& config, const char* key)
 {
     try {
         config.GetValue<T>(key);

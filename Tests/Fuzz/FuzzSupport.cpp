@@ -24,8 +24,9 @@ constexpr size_t CornersPerTriangle = 3;
 
 // libFuzzer's options that name a file or folder; every argument that is no
 // option names a corpus folder or an input file.
-const char* const PathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=",
-                                   "-merge_control_file=", "-data_flow_trace=", "-mutation_graph_file="};
+const char* const PathOptions[] = {
+    "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=", "-merge_control_file=",
+    "-data_flow_trace=", "-mutation_graph_file="};
 
 std::string AbsoluteArgument(const std::string& argument, const boost::filesystem::path& start)
 {
@@ -43,8 +44,7 @@ std::string AbsoluteArgument(const std::string& argument, const boost::filesyste
     return argument;
 }
 
-template <class T>
-bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
+template <class T> bool SameBits(const std::vector<T>& a, const std::vector<T>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }

@@ -9,10 +9,10 @@
 #include "Ball.h"
 #include "Entity.h"
 #include "GLView.h"
-#include "LiveGLObjects.h"
-#include "Listener.h"
 #include "Game.h"
 #include "HighScores.h"
+#include "Listener.h"
+#include "LiveGLObjects.h"
 #include "OrbitCamera.h"
 #include "Paddle.h"
 #include "ScratchFolder.h"
@@ -20,11 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QCursor>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -38,8 +38,8 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -52,7 +52,7 @@ constexpr double FloatEpsilon = 1.1920928955078125e-07;
 
 // Everything written to standard output while it lives.
 class CapturedOutput {
-  public:
+public:
     CapturedOutput() : previous(std::cout.rdbuf(text.rdbuf())) {}
     ~CapturedOutput() { std::cout.rdbuf(previous); }
     CapturedOutput(const CapturedOutput&) = delete;
@@ -60,7 +60,7 @@ class CapturedOutput {
 
     std::string Text() const { return text.str(); }
 
-  private:
+private:
     std::ostringstream text;
     std::streambuf* previous;
 };
@@ -130,7 +130,7 @@ Paddle* FindPaddle(Game& game)
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-  private:
+private:
     // A window shown at the program's size whose view has built its game; the
     // game's progress lines are kept off the test's output.
     std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt)
@@ -154,7 +154,7 @@ class MainWindowTest : public QObject {
         return window;
     }
 
-  private slots:
+private slots:
     void BarShowsItsStartTextsUntilTheFirstTickThenTheGame()
     {
         MainWindow window;

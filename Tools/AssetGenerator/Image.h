@@ -26,7 +26,7 @@ Colour Scaled(Colour c, float s);
 enum class PngPacking { FastToDecode, Small };
 
 class Image {
-  public:
+public:
     Image(int width, int height);
 
     // A picture of the given size with every pixel painted (see Paint).
@@ -54,7 +54,7 @@ class Image {
     // std::runtime_error when the file cannot be written.
     void WritePng(const std::string& path, PngPacking packing = PngPacking::FastToDecode) const;
 
-  private:
+private:
     int width;
     int height;
     std::vector<Colour> pixels;

@@ -22,7 +22,7 @@ std::string Number(float value)
 
 // Numbers each distinct line of one kind (v, vt, vn) once, in order of first use.
 class LineTable {
-  public:
+public:
     explicit LineTable(const char* keyword) : keyword(keyword) {}
 
     int Index(const std::string& values)
@@ -39,7 +39,7 @@ class LineTable {
 
     const std::string& Lines() const { return lines; }
 
-  private:
+private:
     std::string keyword;
     std::unordered_map<std::string, int> indices;
     std::string lines;

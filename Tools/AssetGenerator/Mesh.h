@@ -20,7 +20,7 @@ struct Vertex {
 };
 
 class Mesh {
-  public:
+public:
     Mesh() = default;
     // A mesh whose faces use one material, declared and in use from the start.
     Mesh(const std::string& material, const std::string& textureFile);
@@ -38,7 +38,7 @@ class Mesh {
     // when a file cannot be written.
     void Write(const std::string& directory, const std::string& name) const;
 
-  private:
+private:
     struct Face {
         std::vector<Vertex> corners;
     };

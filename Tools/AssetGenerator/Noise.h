@@ -28,12 +28,12 @@ CellDistances Cells(float x, float y, uint32_t seed, int period = 0);
 
 // A deterministic sequence of numbers for placing things.
 class Random {
-  public:
+public:
     explicit Random(uint32_t seed) : state(seed) {}
 
     // A number in [low, high).
     float Uniform(float low, float high);
 
-  private:
+private:
     uint32_t state;
 };
