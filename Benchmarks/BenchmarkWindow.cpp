@@ -1,6 +1,6 @@
 #include "BenchmarkWindow.h"
 
-#include "FrontEndState.h"
+#include "FixedState.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

@@ -2,7 +2,7 @@
 // to leave the OpenGL state as it found it, checked on a real frame of the game.
 
 #include "Hud.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "GLContext.h"
 #include "Game.h"
 #include "ThrownTags.h"

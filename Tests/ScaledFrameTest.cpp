@@ -6,7 +6,7 @@
 // again keeps no OpenGL object that one change does not keep.
 
 #include "ScaledFrame.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "GLContext.h"
 #include "Game.h"
 #include "LiveGLObjects.h"

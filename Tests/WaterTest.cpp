@@ -3,7 +3,7 @@
 
 #include "Water.h"
 #include "Entity.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "GLContext.h"
 #include "Game.h"
 #include "ResourcesManager.h"

@@ -5,7 +5,7 @@
 // `MaxStartsPerEffect` times per batch of events, so the chain is heard as a
 // few blasts, not as a wall of noise.
 
-#include "GameEvents.h"
+#include "GameEventQueue.h"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "AudioDevice.h"
 #include "Exception.h"
-#include "GameEvents.h"
+#include "GameEventQueue.h"
 #include "Listener.h"
 #include "PlayerSettings.h"
 #include "SoundEffects.h"

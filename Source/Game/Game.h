@@ -7,7 +7,7 @@
 // must also be destroyed while that context exists.
 
 #include "EntityManager.h"
-#include "GameEvents.h"
+#include "GameEventQueue.h"
 #include "GameMoments.h"
 #include "LevelManager.h"
 #include "MouseState.h"

@@ -1,6 +1,6 @@
 #include "GameMoments.h"
 
-#include "GameEvents.h"
+#include "GameEventQueue.h"
 
 namespace {
 

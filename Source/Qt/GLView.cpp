@@ -3,7 +3,7 @@
 #include "Ball.h"
 #include "ConfigFile.h"
 #include "Exception.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "Game.h"
 #include "Hud.h"
 #include "MouseState.h"

@@ -3,7 +3,7 @@
 #include "ConfigFile.h"
 #include "Exception.h"
 #include "FrameRateMeter.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "Game.h"
 #include "HighScores.h"
 #include "Hud.h"

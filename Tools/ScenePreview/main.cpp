@@ -7,7 +7,7 @@
 
 #include "Ball.h"
 #include "Extra.h"
-#include "FrontEndState.h"
+#include "FixedState.h"
 #include "Game.h"
 #include "Image.h"
 #include "ParticleSystem.h"

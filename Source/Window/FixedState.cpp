@@ -1,4 +1,4 @@
-#include "FrontEndState.h"
+#include "FixedState.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

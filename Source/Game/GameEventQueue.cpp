@@ -1,4 +1,4 @@
-#include "GameEvents.h"
+#include "GameEventQueue.h"
 
 namespace {
 
