@@ -1,8 +1,11 @@
 #include "EntityManager.h"
 
+#include "Ball.h"
+#include "Block.h"
 #include "Entity.h"
-#include "Game.h"
+#include "GameEventQueue.h"
 #include "Geometry.h"
+#include "Paddle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +15,22 @@ namespace {
 bool Overlaps(const Entity& a, float ax, float ay, float az, const Entity& b)
 {
     return Intersects(a.collisionModel, ax, ay, az, b.collisionModel, b.x, b.y, b.z);
+}
+
+// A ball's contact as the player hears it: the bounce off a wall, the paddle or a
+// block; anything else that moves, or a loose zone, makes no sound of its own.
+void AnnounceContact(GameEventQueue& queue, const Entity& mover, const Entity& obstacle)
+{
+    if (dynamic_cast<const Ball*>(&mover) == nullptr || dynamic_cast<const LooseZone*>(&obstacle) != nullptr) {
+        return;
+    }
+    GameEventKind kind = GameEventKind::BallHitWall;
+    if (dynamic_cast<const Paddle*>(&obstacle) != nullptr) {
+        kind = GameEventKind::BallHitPaddle;
+    } else if (dynamic_cast<const Block*>(&obstacle) != nullptr) {
+        kind = GameEventKind::BallHitBlock;
+    }
+    queue.Announce(kind, {mover.x, mover.y, mover.z});
 }
 
 } // namespace
@@ -68,8 +87,8 @@ void EntityManager::Move(MoveableEntity& mover, float dt)
             mover.vy = -mover.vy;
         }
         // Told before the obstacle reacts, so a bounce is heard before the block breaks.
-        if (mover.game != nullptr) {
-            mover.game->AnnounceContact(mover, *obstacle);
+        if (contacts != nullptr) {
+            AnnounceContact(*contacts, mover, *obstacle);
         }
         obstacle->OnCollision(mover);
         return;
@@ -145,4 +164,9 @@ void EntityManager::RemoveKilled()
         delete entity;
     }
     removalQueue.clear();
+}
+
+void EntityManager::AnnounceContactsTo(GameEventQueue* queue)
+{
+    contacts = queue;
 }

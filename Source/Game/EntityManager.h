@@ -12,6 +12,8 @@
 class Entity;
 class MoveableEntity;
 
+class GameEventQueue;
+
 class EntityManager {
 public:
     using Predicate = bool (*)(const Entity*);
@@ -42,7 +44,12 @@ public:
     // Entities closer than radius to (x, y, z), in list order, dead ones included.
     std::list<Entity*> FindWithin(float x, float y, float z, float radius) const;
     void RemoveKilled();
+    // Where a ball's contacts are announced from now on; none, the default, announces nothing.
+    void AnnounceContactsTo(GameEventQueue* queue);
 
     std::list<Entity*> list;
     std::list<Entity*> removalQueue;
+
+private:
+    GameEventQueue* contacts = nullptr; // the owner's, which outlives the manager's use of it
 };

@@ -5,19 +5,16 @@
 #include "ConfigFile.h"
 #include "Extra.h"
 #include "Geometry.h"
-#include "Paddle.h"
 #include "ParticleSystem.h"
 #include "ResourcesManager.h"
 #include "ResourcesPath.h"
 
 #include <GL/glew.h>
 
-#include <algorithm>
 
 namespace {
 
 constexpr int BallsPerClearedLevel = 2;
-constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
 constexpr float SkyScale = 150.0f;          // the sky model is a unit sphere
 constexpr float FreeCameraShift = -6.0f;    // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
@@ -85,6 +82,7 @@ bool IsBallInPlay(const Entity* entity)
 
 Game::Game() : water(this), levelManager(this)
 {
+    entities.AnnounceContactsTo(&events);
     skySphere.Load(ResourcesPath + "SkySphere/SkySphere.obj");
     terrain.Load(ResourcesPath + "Oasis/terrain.obj");
     trees.Load(ResourcesPath + "Oasis/trees.obj");
@@ -124,7 +122,6 @@ void Game::NewGame()
     balls = StartingBalls;
     level = startLevel;
     paused = false;
-    newGameQuestionLeft = 0.0f;
     DeleteParticleSystems();
     Init();
 }
@@ -132,26 +129,6 @@ void Game::NewGame()
 bool Game::IsInProgress() const
 {
     return !gameOver && score > 0;
-}
-
-bool Game::RequestNewGame()
-{
-    if (!WouldStartNewGame()) {
-        newGameQuestionLeft = NewGameQuestionTime;
-        return false;
-    }
-    NewGame();
-    return true;
-}
-
-bool Game::WouldStartNewGame() const
-{
-    return !IsInProgress() || IsAskingForNewGame();
-}
-
-bool Game::IsAskingForNewGame() const
-{
-    return newGameQuestionLeft > 0.0f;
 }
 
 void Game::SetPaused(bool value)
@@ -173,13 +150,10 @@ void Game::StartLevel()
 
 void Game::Update(float dt)
 {
-    // The player's time, not the game's: the question runs out during a pause too.
-    newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - dt);
     if (paused) {
         return;
     }
     events.ForgetUnread();
-    moments.Advance(dt);
     for (auto system = particleSystems.begin(); system != particleSystems.end();) {
         (*system)->Update(dt);
         if ((*system)->IsFinished()) {
@@ -329,42 +303,12 @@ bool Game::AwaitsLaunch() const
     return balls > 0 && !entities.Any(IsBall);
 }
 
-Moment Game::CurrentMoment() const
-{
-    return moments.Current();
-}
-
-void Game::AnnounceMoment(Moment moment)
-{
-    moments.Announce(moment);
-}
-
 void Game::Announce(GameEventKind kind, Vector3 place)
 {
     events.Announce(kind, place);
-    moments.Hear(events.Pending().back());
-}
-
-void Game::AnnounceContact(const Entity& mover, const Entity& obstacle)
-{
-    if (!IsBall(&mover) || dynamic_cast<const LooseZone*>(&obstacle) != nullptr) {
-        return;
-    }
-    GameEventKind kind = GameEventKind::BallHitWall;
-    if (dynamic_cast<const Paddle*>(&obstacle) != nullptr) {
-        kind = GameEventKind::BallHitPaddle;
-    } else if (dynamic_cast<const Block*>(&obstacle) != nullptr) {
-        kind = GameEventKind::BallHitBlock;
-    }
-    Announce(kind, {mover.x, mover.y, mover.z});
 }
 
 void Game::TakeEvents(std::vector<GameEvent>& taken)
 {
     events.TakeAll(taken);
-}
-
-const std::vector<GameEvent>& Game::PendingEvents() const
-{
-    return events.Pending();
 }

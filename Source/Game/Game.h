@@ -8,7 +8,6 @@
 
 #include "EntityManager.h"
 #include "GameEventQueue.h"
-#include "GameMoments.h"
 #include "LevelManager.h"
 #include "MouseState.h"
 #include "StaticModel.h"
@@ -39,15 +38,6 @@ public:
     void NewGame();
     // Whether a new game would throw away one in progress: not lost, with points.
     bool IsInProgress() const;
-    // The player asks for a new game: it starts at once unless one is in progress,
-    // which is given up only when asked again within a few seconds. Returns
-    // whether a new game started.
-    bool RequestNewGame();
-    // Whether a request now would start the new game, so that a front end can
-    // first settle what the old one leaves behind.
-    bool WouldStartNewGame() const;
-    // Whether a first request for a new game waits for the second.
-    bool IsAskingForNewGame() const;
     // While paused, Update and ProcessMouse leave the game untouched; drawing goes on.
     void SetPaused(bool value);
     bool IsPaused() const;
@@ -69,20 +59,12 @@ public:
     bool IsLevelCleared() const;
     // Whether a click would launch a ball: none in play and one in reserve.
     bool AwaitsLaunch() const;
-    // What just happened that the player should be told of, while it is news.
-    Moment CurrentMoment() const;
-    // Tells the player of something the front end did, such as muting the sound.
-    void AnnounceMoment(Moment moment);
-    // Records an event of play for the readers of the stream, the moments among them.
+    // Records an event of play for the readers of the stream.
     void Announce(GameEventKind kind, Vector3 place);
-    // A ball ran into obstacle: announced as the bounce off a wall, the paddle or a
-    // block; anything else that moves, or a loose zone, makes no sound of its own.
-    void AnnounceContact(const Entity& mover, const Entity& obstacle);
     // Hands the events announced since the last call to the reader, oldest first.
     // A front end takes them after each update; untaken ones are dropped when they
     // pile up.
     void TakeEvents(std::vector<GameEvent>& taken);
-    const std::vector<GameEvent>& PendingEvents() const;
 
     // Taken modulo 3: 0 above the paddle, 1 behind the field, 2 the front end's own view.
     int cameraMode = 0;
@@ -103,9 +85,7 @@ private:
     bool gameOver = true;
     int startLevel = 0; // from "Config.cfg"
     bool paused = false;
-    float newGameQuestionLeft = 0.0f; // seconds
     GameEventQueue events;
-    MomentClock moments;
     LevelManager levelManager;
     StaticModel skySphere;
     StaticModel terrain;

@@ -25,8 +25,3 @@ void GameEventQueue::ForgetUnread()
         pending.clear();
     }
 }
-
-const std::vector<GameEvent>& GameEventQueue::Pending() const
-{
-    return pending;
-}

@@ -40,7 +40,6 @@ public:
     // one update: a game that nobody listens to (a test, a benchmark, a front end
     // without sound) must not grow without bound.
     void ForgetUnread();
-    const std::vector<GameEvent>& Pending() const;
 
 private:
     std::vector<GameEvent> pending;

@@ -25,9 +25,9 @@ struct Banner {
     std::string hint;
 };
 
-std::string MomentText(const Game& game)
+std::string MomentText(const Game& game, Moment moment)
 {
-    switch (game.CurrentMoment()) {
+    switch (moment) {
     case Moment::LevelStarted:
         return "Level " + std::to_string(game.level);
     case Moment::BallLost:
@@ -42,8 +42,9 @@ std::string MomentText(const Game& game)
     return "";
 }
 
-Banner BannerOf(const Game& game, const HudStyle& style, bool tableShown)
+Banner BannerOf(const Game& game, const HudStyle& style, const HudNews& news)
 {
+    const bool tableShown = news.scores != nullptr;
     Banner banner;
     // The table pauses a game in play; P does not end that pause, H does.
     if (tableShown && !game.IsGameOver()) {
@@ -53,10 +54,10 @@ Banner BannerOf(const Game& game, const HudStyle& style, bool tableShown)
     } else if (game.IsGameOver()) {
         banner = {"Game over", "Press " + style.newGameKey + " for a new game"};
     } else {
-        banner = {MomentText(game), game.AwaitsLaunch() ? "Click to launch a ball" : ""};
+        banner = {MomentText(game, news.moment), game.AwaitsLaunch() ? "Click to launch a ball" : ""};
     }
     // The question is the answer to a key just pressed, so it goes before any other hint.
-    if (game.IsAskingForNewGame()) {
+    if (news.askingForNewGame) {
         banner.hint = "Press " + style.newGameKey + " again for a new game";
     }
     return banner;
@@ -137,9 +138,10 @@ std::string TableLine(size_t place, const HighScoreEntry& entry)
 
 } // namespace
 
-HudText HudTextOf(const Game& game, const HudStyle& style, const ShownHighScores* scores)
+HudText HudTextOf(const Game& game, const HudStyle& style, const HudNews& news)
 {
-    Banner banner = BannerOf(game, style, scores != nullptr);
+    Banner banner = BannerOf(game, style, news);
+    const ShownHighScores* scores = news.scores;
     HudText text{{}, std::move(banner.text), std::move(banner.hint), "", {}, std::nullopt};
     if (style.statusLines) {
         text.status = {"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
@@ -162,9 +164,9 @@ Hud::Hud(HudStyle style) : style(std::move(style))
 {
 }
 
-void Hud::Draw(const Game& game, int width, int height, const ShownHighScores* scores)
+void Hud::Draw(const Game& game, int width, int height, const HudNews& news)
 {
-    const HudText text = HudTextOf(game, style, scores);
+    const HudText text = HudTextOf(game, style, news);
     const float windowHeight = static_cast<float>(height);
     const float statusLine = windowHeight * StatusLineShare;
     const float margin = windowHeight * MarginShare;

@@ -2,14 +2,15 @@
 // The on-screen display: score, balls and level at the top left, and a banner in
 // the middle for what the player must know now (the game is lost, it is paused,
 // a level has started, a ball was lost), with a hint below it for what to do. It
-// is drawn after the game's frame, in
-// window pixels, and leaves the OpenGL state as it found it, so the next frame
-// is drawn as if it had never been there. What it says comes from the `Game`;
-// `HudTextOf` keeps that choice apart from the drawing so it can be read without
-// OpenGL. Under the banner it may show the high-score table. Construct a `Hud`
-// only with an OpenGL context current.
+// is drawn after the game's frame, in window pixels, and leaves the OpenGL state
+// as it found it, so the next frame is drawn as if it had never been there. What
+// it says comes from the `Game` and from the news that the play session keeps
+// beside it; `HudTextOf` keeps that choice apart from the drawing so it can be
+// read without OpenGL. Under the banner it may show the high-score table.
+// Construct a `Hud` only with an OpenGL context current.
 
 #include "GlyphAtlas.h"
+#include "MomentClock.h"
 
 #include <cstddef>
 #include <optional>
@@ -40,15 +41,21 @@ struct HudStyle {
     std::string newGameKey = "N"; // as the hints name it
 };
 
-// scores is empty when no table is shown.
-HudText HudTextOf(const Game& game, const HudStyle& style = {}, const ShownHighScores* scores = nullptr);
+// What the overlay tells beside the game's own state.
+struct HudNews {
+    Moment moment = Moment::None;
+    bool askingForNewGame = false;          // a first request waits for the second
+    const ShownHighScores* scores = nullptr; // none when no table is shown
+};
+
+HudText HudTextOf(const Game& game, const HudStyle& style = {}, const HudNews& news = {});
 
 class Hud {
 public:
     explicit Hud(HudStyle style = {});
 
     // Draws over whatever the window's framebuffer holds, width x height pixels.
-    void Draw(const Game& game, int width, int height, const ShownHighScores* scores = nullptr);
+    void Draw(const Game& game, int width, int height, const HudNews& news = {});
 
     // The frame rate at the top right, such as "41 FPS"; empty for none.
     std::string frameRate;

@@ -1,20 +1,16 @@
 #include "GLView.h"
 
 #include "Ball.h"
-#include "ConfigFile.h"
-#include "Exception.h"
 #include "FixedState.h"
 #include "Game.h"
-#include "Hud.h"
 #include "MouseState.h"
 #include "OrbitCamera.h"
-#include "PlayerSettings.h"
 #include "ResourcesManager.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 
-#include <iostream>
+#include <utility>
 
 namespace {
 
@@ -34,23 +30,8 @@ MouseState ButtonsOf(const QMouseEvent& event)
 
 } // namespace
 
-std::string ReportFailure(const std::exception& exception)
-{
-    const std::string report = DiagnosticReport(exception);
-    std::cout << report << std::endl;
-    return report;
-}
-
-PlayerSettings ReadSettingsIfPresent()
-{
-    try {
-        return ReadPlayerSettings(ConfigFile::IfPresent("Config.cfg"));
-    } catch (const std::exception&) {
-        return PlayerSettings();
-    }
-}
-
-GLView::GLView(QWidget* parent) : QGLWidget(parent)
+GLView::GLView(const PlayerSettings& settings, FrontEnd frontEnd, QWidget* parent)
+    : QGLWidget(parent), settings(settings), frontEnd(std::move(frontEnd))
 {
     camera = std::make_unique<OrbitCamera>(0.0, 0.0, StartDistance);
     camera->SetElevation(StartElevation);
@@ -61,17 +42,21 @@ GLView::GLView(QWidget* parent) : QGLWidget(parent)
 GLView::~GLView()
 {
     makeCurrent();
-    hud.reset();
-    game.reset();
+    session.reset();
     // The resource cache and the balls' shared sky outlive the view, but their
     // textures go with its context: a view made later must load them afresh.
     resourcesManager.Clear();
     Ball::environmentCubeMap = 0;
 }
 
+PlaySession* GLView::GetSession() const
+{
+    return session.get();
+}
+
 Game* GLView::GetGame() const
 {
-    return game.get();
+    return session ? &session->GetGame() : nullptr;
 }
 
 const OrbitCamera& GLView::GetCamera() const
@@ -79,34 +64,14 @@ const OrbitCamera& GLView::GetCamera() const
     return *camera;
 }
 
-const float* GLView::GetCameraMatrix() const
+void GLView::SetDetail(int waterImageSize, int renderScale)
 {
-    return cameraMatrix;
-}
-
-void GLView::SetDetail(int waterImageSize, int scale)
-{
-    if (!game) {
+    if (!session) {
         return;
     }
     makeCurrent();
-    game->water.SetImageSize(waterImageSize);
-    renderScale = scale;
-    // Before the first resize the view has no size yet; that resize applies the scale.
-    if (viewWidth > 0 && viewHeight > 0) {
-        scaledFrame.Resize(viewWidth, viewHeight, renderScale);
-    }
+    session->SetDetail(waterImageSize, renderScale);
     updateGL();
-}
-
-int GLView::WaterImageSize() const
-{
-    return game ? game->water.ImageSize() : 0;
-}
-
-int GLView::RenderScale() const
-{
-    return renderScale;
 }
 
 void GLView::SetWireframe(bool value)
@@ -116,7 +81,7 @@ void GLView::SetWireframe(bool value)
 
 void GLView::FollowPlay()
 {
-    const bool hold = game && !game->IsPaused() && !game->IsGameOver();
+    const bool hold = session && session->IsInPlay();
     if (hold == pointerHeld) {
         return;
     }
@@ -134,28 +99,13 @@ void GLView::FollowPlay()
 void GLView::initializeGL()
 {
     try {
-        const ConfigFile config = ConfigFile::IfPresent("Config.cfg");
-        ReportUnknownSettings(config, std::cout);
-        // A bad value is reported like every other failure here, and leaves no game.
-        const PlayerSettings settings = ReadPlayerSettings(config);
         glewInit();
         SetUpFixedState();
-        game = std::make_unique<Game>();
-        game->water.SetImageSize(settings.waterImageSize);
-        renderScale = settings.renderScale;
-        game->Init();
-        if (settings.showHud) {
-            HudStyle style;
-            style.statusLines = false;
-            style.newGameKey = "Ctrl+N";
-            hud = std::make_unique<Hud>(style);
-        }
+        session = std::make_unique<PlaySession>(settings, frontEnd);
     } catch (const std::exception& exception) {
-        // Not only the game's own Exception: a malformed number in Config.cfg
-        // arrives as the converter's exception and must not end the program either.
+        // Not only the game's own Exception: whatever left no game must not end
+        // the program either.
         const QString report = QString::fromStdString(ReportFailure(exception));
-        hud.reset();
-        game.reset();
         // A box opened here would run its own event loop while the toolkit is
         // still setting up the view.
         QMetaObject::invokeMethod(
@@ -165,43 +115,34 @@ void GLView::initializeGL()
 
 void GLView::resizeGL(int width, int height)
 {
-    SetUpProjection(width, height);
-    viewWidth = width;
-    viewHeight = height;
-    scaledFrame.Resize(width, height, renderScale);
+    if (session) {
+        session->Resize(width, height);
+    } else {
+        SetUpProjection(width, height);
+    }
 }
 
 void GLView::paintGL()
 {
-    // Without a game the render scale stays at 100 and there is no image to draw into.
-    scaledFrame.Begin();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!game) {
+    if (!session) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    glLoadIdentity();
-    camera->ApplyView();
-
-    // The same light that Game::Draw sets up again after its own camera.
-    Game::SetUpLighting();
-
-    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     try {
-        game->Draw();
-        glGetFloatv(GL_MODELVIEW_MATRIX, cameraMatrix);
+        session->DrawFrame([this] {
+            camera->ApplyView();
+            // The same light that Game::Draw sets up again after its own camera.
+            Game::SetUpLighting();
+            glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+        });
     } catch (const std::exception& exception) {
         ReportFailure(exception);
-    }
-    scaledFrame.End();
-    // At the view's own size, so the text stays sharp whatever the render scale.
-    if (hud) {
-        hud->Draw(*game, viewWidth, viewHeight);
     }
 }
 
 void GLView::mousePressEvent(QMouseEvent* event)
 {
-    if (!game) {
+    if (!session) {
         return;
     }
     lastMouseX = event->x();
@@ -210,7 +151,7 @@ void GLView::mousePressEvent(QMouseEvent* event)
         return;
     }
     try {
-        game->ProcessMouse(ButtonsOf(*event));
+        session->ProcessMouse(ButtonsOf(*event));
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
@@ -218,7 +159,7 @@ void GLView::mousePressEvent(QMouseEvent* event)
 
 void GLView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!game) {
+    if (!session) {
         return;
     }
     const int dx = event->x() - lastMouseX;
@@ -233,7 +174,7 @@ void GLView::mouseMoveEvent(QMouseEvent* event)
         MouseState state = ButtonsOf(*event);
         state.dx = static_cast<float>(dx / PixelsPerWorldUnit);
         try {
-            game->ProcessMouse(state);
+            session->ProcessMouse(state);
         } catch (const std::exception& exception) {
             ReportFailure(exception);
         }

@@ -4,24 +4,20 @@
 #include "Game.h"
 #include "HighScores.h"
 #include "HighScoresDialog.h"
-#include "PlayerSettings.h"
-#include "ResourcesPath.h"
-#include "SoundPlayer.h"
+#include "PlaySession.h"
 #include "ui_SettingsForm.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <ctime>
-#include <iostream>
 
 namespace {
 
@@ -29,13 +25,6 @@ constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
 
-QString NewestName(const HighScoreTable& table)
-{
-    const std::vector<HighScoreEntry>& entries = table.Entries();
-    const auto newest = std::max_element(entries.begin(), entries.end(),
-                                         [](const auto& one, const auto& other) { return one.time < other.time; });
-    return QString::fromStdString(newest != entries.end() ? newest->name : CleanName(LoginName()));
-}
 // The Game > Detail choices, from the full picture to the cheapest.
 struct DetailChoice {
     const char* name;
@@ -46,15 +35,9 @@ constexpr DetailChoice DetailChoices[] = {{"&High", 512, 100}, {"&Medium", 256, 
 
 } // namespace
 
-MainWindow::MainWindow(const std::optional<std::string>& highScoresFile)
-    : form(std::make_unique<Ui::SettingsForm>()),
-      sound(std::make_unique<SoundPlayer>(ReadSettingsIfPresent(), ResourcesPath + "Sounds/"))
+MainWindow::MainWindow(const PlayerSettings& settings)
+    : settings(settings), form(std::make_unique<Ui::SettingsForm>())
 {
-    if (highScoresFile) {
-        highScores = std::make_unique<HighScoreFile>(*highScoresFile, std::cerr);
-        lastName = NewestName(highScores->Table());
-    }
-
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
     setCentralWidget(centralWidget);
@@ -77,21 +60,28 @@ const QTimer& MainWindow::GetTimer() const
     return timer;
 }
 
-const SoundPlayer& MainWindow::GetSound() const
-{
-    return *sound;
-}
-
 bool MainWindow::StartFailed() const
 {
     return startFailed;
+}
+
+FrontEnd MainWindow::MakeFrontEnd()
+{
+    FrontEnd frontEnd;
+    // The bar shows the status lines and a dialog the table.
+    frontEnd.hudStyle.statusLines = false;
+    frontEnd.hudStyle.newGameKey = "Ctrl+N";
+    frontEnd.tableInOverlay = false;
+    frontEnd.gameLost = [this] { ShowGameLost(); };
+    frontEnd.askName = [this](const std::string& offered) { return AskName(offered); };
+    return frontEnd;
 }
 
 void MainWindow::CreateLayout(QWidget* centralWidget)
 {
     QVBoxLayout* layout = new QVBoxLayout(centralWidget);
 
-    view = new GLView();
+    view = new GLView(settings, MakeFrontEnd());
     view->setMinimumSize(MinViewWidth, MinViewHeight);
     // Move events arrive without a pressed button too.
     view->setMouseTracking(true);
@@ -123,14 +113,15 @@ void MainWindow::CreateMenus()
     pauseAction->setShortcut(QKeySequence(Qt::Key_P));
     // Only the player's own choice: unchecking it after a new game must not call back.
     connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
-    if (sound->IsWanted()) {
+    // The same settings that decide whether the session can mute.
+    if (settings.sound) {
         QAction* soundAction = gameMenu->addAction(tr("&Sound"));
         soundAction->setCheckable(true);
         soundAction->setChecked(true);
         soundAction->setShortcut(QKeySequence(Qt::Key_M));
         connect(soundAction, &QAction::toggled, this, &MainWindow::on_Sound);
     }
-    if (highScores) {
+    if (settings.highScores) {
         QAction* highScoresAction = gameMenu->addAction(tr("&High Scores…"));
         highScoresAction->setObjectName("HighScoresAction");
         connect(highScoresAction, &QAction::triggered, this, &MainWindow::on_HighScores);
@@ -148,8 +139,10 @@ void MainWindow::CreateMenus()
     connect(detailMenu, &QMenu::aboutToShow, this, [this] {
         const QList<QAction*> actions = detailMenu->actions();
         for (int i = 0; i < actions.size(); ++i) {
-            actions[i]->setChecked(view->WaterImageSize() == DetailChoices[i].waterImageSize &&
-                                   view->RenderScale() == DetailChoices[i].renderScale);
+            const PlaySession* session = view->GetSession();
+            actions[i]->setChecked(session != nullptr &&
+                                   session->WaterImageSize() == DetailChoices[i].waterImageSize &&
+                                   session->RenderScale() == DetailChoices[i].renderScale);
         }
     });
     menuBar()->addMenu(gameMenu);
@@ -162,16 +155,14 @@ void MainWindow::UpdateRenderWindow()
 
 void MainWindow::on_Timer()
 {
-    Game* game = view->GetGame();
-    if (game == nullptr) {
+    PlaySession* session = view->GetSession();
+    if (session == nullptr) {
         return;
     }
     // A fixed step: a slow machine slows the game down instead of taking larger steps.
     const float seconds = static_cast<float>(timer.interval() / 1000.0);
     try {
-        game->Update(seconds);
-        game->TakeEvents(events);
-        sound->Play(events);
+        session->Tick(seconds);
     } catch (const std::exception& exception) {
         // The game may be half-way through a level change: it is not updated
         // again, and the view goes on showing the last frame.
@@ -181,56 +172,65 @@ void MainWindow::on_Timer()
     }
     view->FollowPlay();
     view->updateGL();
-    sound->FollowCamera(view->GetCameraMatrix());
 
-    form->score->setText(QString::number(game->score));
-    form->balls->setText(QString::number(game->balls));
-    form->level->setText(QString::number(game->level));
+    const Game& game = session->GetGame();
+    form->score->setText(QString::number(game.score));
+    form->balls->setText(QString::number(game.balls));
+    form->level->setText(QString::number(game.level));
+}
 
-    if (!gameOverShown && game->IsGameOver()) {
-        gameOverShown = true;
-        QMessageBox::information(this, tr("Game Over"), tr("You lost. Please start a new game!"), QMessageBox::Ok);
-        CountGame();
+void MainWindow::ShowGameLost()
+{
+    view->FollowPlay();
+    QMessageBox::information(this, tr("Game Over"), tr("You lost. Please start a new game!"), QMessageBox::Ok);
+}
+
+std::optional<std::string> MainWindow::AskName(const std::string& offered)
+{
+    view->FollowPlay();
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(tr("New High Score"));
+    dialog.setLabelText(tr("New high score! Your name:"));
+    dialog.setTextValue(QString::fromStdString(offered));
+    // The table keeps no more than this; a longer name would be cut without a word.
+    if (QLineEdit* field = dialog.findChild<QLineEdit*>()) {
+        field->setMaxLength(static_cast<int>(MaxNameLength));
     }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    view->FollowPlay();
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue().toStdString();
 }
 
 void MainWindow::on_CameraSwitch()
 {
-    Game* game = view->GetGame();
-    if (game != nullptr) {
-        game->cameraMode += 1;
+    if (PlaySession* session = view->GetSession()) {
+        session->NextCamera();
     }
 }
 
 void MainWindow::on_NewGame()
 {
-    Game* game = view->GetGame();
-    if (game == nullptr) {
+    PlaySession* session = view->GetSession();
+    if (session == nullptr) {
         return;
     }
-    if (game->IsInProgress()) {
-        // The game stands still while the player decides.
-        const bool paused = game->IsPaused();
-        game->SetPaused(true);
+    if (session->NewGameWantsConfirmation()) {
+        const PlaySession::Hold hold(*session);
         view->FollowPlay();
         const QMessageBox::StandardButton answer =
             QMessageBox::question(this, tr("New Game"), tr("Give up this game and start a new one?"),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        game->SetPaused(paused);
         if (answer != QMessageBox::Yes) {
-            view->FollowPlay();
             return;
         }
     }
-    CountGame();
-    game->NewGame();
-    sound->StopAll();
-    sound->SetPaused(false);
-    // A new game also ends a pause, and may be lost, announced and counted again.
-    pauseAction->setChecked(game->IsPaused());
-    gameOverShown = false;
+    session->StartNewGame();
+    // A new game also ends a pause.
+    pauseAction->setChecked(session->IsPaused());
     view->FollowPlay();
-    gameCounted = false;
 }
 
 void MainWindow::on_Detail(QAction* choice)
@@ -243,58 +243,38 @@ void MainWindow::on_Detail(QAction* choice)
 
 void MainWindow::on_Pause(bool paused)
 {
-    Game* game = view->GetGame();
-    if (game != nullptr) {
-        game->SetPaused(paused);
-        sound->SetPaused(paused);
+    if (PlaySession* session = view->GetSession()) {
+        session->SetPaused(paused);
         view->FollowPlay();
     }
 }
 
 void MainWindow::on_Sound(bool on)
 {
-    sound->SetMuted(!on);
-    Game* game = view->GetGame();
-    if (game != nullptr) {
-        game->AnnounceMoment(on ? Moment::SoundOn : Moment::SoundOff);
+    if (PlaySession* session = view->GetSession()) {
+        session->SetMuted(!on);
     }
 }
 
 void MainWindow::on_HighScores()
 {
-    HighScoresDialog dialog(highScores->Table(), this);
+    PlaySession* session = view->GetSession();
+    if (session == nullptr || session->Table() == nullptr) {
+        return;
+    }
+    // The game must not go on, and be lost, behind the dialog.
+    const PlaySession::Hold hold(*session);
+    view->FollowPlay();
+    HighScoresDialog dialog(*session->Table(), this);
     dialog.exec();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    CountGame();
+    if (PlaySession* session = view->GetSession()) {
+        session->EndGame();
+    }
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::CountGame()
-{
-    Game* game = view->GetGame();
-    // Set before the dialog opens: the timer goes on ticking in its event loop.
-    if (!highScores || game == nullptr || gameCounted) {
-        return;
-    }
-    gameCounted = true;
-    if (!highScores->Table().Admits(game->score)) {
-        return;
-    }
-    // A game left while in play waits for the name: it must not be lost meanwhile.
-    const bool paused = game->IsPaused();
-    game->SetPaused(true);
-    bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("New High Score"), tr("New high score! Your name:"),
-                                               QLineEdit::Normal, lastName, &accepted);
-    game->SetPaused(paused);
-    // Cancelled, the game still counts, under the name offered.
-    if (accepted) {
-        lastName = QString::fromStdString(CleanName(name.toStdString()));
-    }
-    highScores->Record(MakeHighScoreEntry(game->score, game->level, lastName.toStdString(), std::time(nullptr)));
 }
 
 void MainWindow::on_GameFailed(const QString& report)

@@ -52,3 +52,9 @@ void ReportUnknownSettings(const ConfigFile& config, std::ostream& out)
             << std::endl;
     }
 }
+
+PlayerSettings ReadAndReportSettings(const ConfigFile& config, std::ostream& out)
+{
+    ReportUnknownSettings(config, out);
+    return ReadPlayerSettings(config);
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The settings of "Config.cfg" that a player tunes to taste: what both programs
 // show, play and keep, and how much detail the 3D frame costs. Every one has a
-// default, so a file from before its time keeps working, and the Qt program,
-// whose window is sized by the toolkit, may run without the file at all.
+// default, so a file from before its time keeps working. Each program reads them
+// once, at its start, and hands them down.
 
 #include <array>
 #include <iosfwd>
@@ -22,6 +22,10 @@ struct PlayerSettings {
 // Reads every setting above, each with its default when its key is missing;
 // a value out of its range is reported as a configuration error.
 PlayerSettings ReadPlayerSettings(const ConfigFile& config);
+
+// A program's one read of its settings: the unknown keys of config reported on
+// out, then every setting above.
+PlayerSettings ReadAndReportSettings(const ConfigFile& config, std::ostream& out);
 
 // Every key that some program reads, so that a misspelt one can be noticed.
 inline constexpr std::array<std::string_view, 10> KnownSettingKeys = {

@@ -2,17 +2,12 @@
 
 #include "ConfigFile.h"
 #include "Exception.h"
-#include "FrameRateMeter.h"
 #include "FixedState.h"
-#include "Game.h"
-#include "HighScores.h"
-#include "Hud.h"
 #include "Messages.h"
 #include "MouseState.h"
+#include "PlaySession.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
-#include "ScaledFrame.h"
-#include "SoundPlayer.h"
 #include "WindowIcon.h"
 
 #include <GL/glew.h>
@@ -21,12 +16,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <ctime>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -113,65 +104,6 @@ void WarnIfResourcesMissing()
                   << boost::filesystem::absolute(resources, boost::filesystem::current_path()) << std::endl;
     }
 }
-
-// The high-score table as this program keeps and shows it: each game is counted
-// once, when it is lost or left, and the table shows under the "Game over"
-// banner; H shows or hides it at any time, pausing a game in play while shown
-// and giving back the pause it found when hidden.
-class HighScoreBoard {
-public:
-    HighScoreBoard() : file("HighScores.txt", std::cerr), name(LoginName()) {}
-
-    void CountGame(const Game& game)
-    {
-        if (counted) {
-            return;
-        }
-        counted = true;
-        newEntry = file.Record(MakeHighScoreEntry(game.score, game.level, name, std::time(nullptr)));
-        shown = shown || game.IsGameOver();
-    }
-
-    void NewGame()
-    {
-        counted = false;
-        newEntry.reset();
-        shown = false;
-    }
-
-    void Toggle(Game& game)
-    {
-        shown = !shown;
-        if (game.IsGameOver()) {
-            return;
-        }
-        if (shown) {
-            pausedBefore = game.IsPaused();
-            game.SetPaused(true);
-        } else {
-            game.SetPaused(pausedBefore);
-        }
-    }
-
-    // While the table pauses a game in play, only H ends that pause.
-    bool HoldsPause(const Game& game) const { return shown && !game.IsGameOver(); }
-
-    std::optional<ShownHighScores> Shown() const
-    {
-        if (!shown) {
-            return std::nullopt;
-        }
-        return ShownHighScores{file.Table(), newEntry};
-    }
-
-private:
-    HighScoreFile file;
-    std::string name;
-    bool counted = false;
-    std::optional<size_t> newEntry;
-    bool shown = false;
-    bool pausedBefore = false;
-};
 
 struct MousePosition {
     int x = 0;
@@ -261,132 +193,83 @@ private:
     int height = 0;
 };
 
-// The frame rate as the overlay shows it.
-std::string FrameRateText(const FrameRateMeter& meter)
+// What the player's keys ask of the session.
+void ApplyGameKeys(GameKeys& keys, PlaySession& session)
 {
-    return std::to_string(static_cast<int>(std::lround(meter.FramesPerSecond()))) + " FPS";
-}
-
-// board is empty when the player switched the high scores off; H then does nothing,
-// as it does without the on-screen display to show the table in.
-void ApplyGameKeys(GameKeys& keys, Game& game, SoundPlayer& sound, HighScoreBoard* board, bool tableCanShow)
-{
-    if (keys.togglePause && (board == nullptr || !board->HoldsPause(game))) {
-        game.SetPaused(!game.IsPaused());
+    if (keys.togglePause) {
+        session.TogglePause();
     }
     if (keys.newGame) {
-        // The old game counts only when it is really given up.
-        if (board != nullptr && game.WouldStartNewGame()) {
-            board->CountGame(game);
-            board->NewGame();
-        }
-        if (game.RequestNewGame()) {
-            sound.StopAll();
-        }
+        session.RequestNewGame();
     }
-    // With sound switched off in "Config.cfg", M does nothing, as before there was sound.
-    if (keys.toggleSound && sound.IsWanted()) {
-        sound.SetMuted(!sound.IsMuted());
-        game.AnnounceMoment(sound.IsMuted() ? Moment::SoundOff : Moment::SoundOn);
+    if (keys.toggleSound) {
+        session.SetMuted(!session.IsMuted());
     }
-    if (keys.toggleTable && board != nullptr && tableCanShow) {
-        board->Toggle(game);
+    if (keys.toggleTable) {
+        session.ToggleTable();
     }
-    sound.SetPaused(game.IsPaused());
+    if (keys.toggleFrameRate) {
+        session.ToggleFrameRate();
+    }
     keys = GameKeys();
 }
 
-// The listener stands where the frame just drawn was seen from.
-void FollowCamera(SoundPlayer& sound)
-{
-    float modelView[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    sound.FollowCamera(modelView);
-}
-
-void PollCameraKeysAndEscape(GLFWwindow* window, Game& game)
+void PollCameraKeysAndEscape(GLFWwindow* window, PlaySession& session)
 {
     // Tested in this order, so with several keys held the last one wins.
-    if (glfwGetKey(window, GLFW_KEY_1) == GLFW_PRESS) {
-        game.cameraMode = 0;
-    }
-    if (glfwGetKey(window, GLFW_KEY_2) == GLFW_PRESS) {
-        game.cameraMode = 1;
-    }
-    if (glfwGetKey(window, GLFW_KEY_3) == GLFW_PRESS) {
-        game.cameraMode = 2;
+    const int cameraKeys[] = {GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3};
+    for (int mode = 0; mode < 3; ++mode) {
+        if (glfwGetKey(window, cameraKeys[mode]) == GLFW_PRESS) {
+            session.SelectCamera(mode);
+        }
     }
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
 }
 
-// hud is empty when the player switched the on-screen display off.
-void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, HighScoreBoard* board, int width,
-                  int height, int renderScale)
+MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
 {
-    std::vector<GameEvent> events;
+    const MousePosition mouse = ReadMousePosition(window);
+    MouseState state;
+    state.dx = static_cast<float>((mouse.x - previous.x) / PixelsPerWorldUnit);
+    state.dy = static_cast<float>((mouse.y - previous.y) / PixelsPerWorldUnit);
+    state.leftButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
+    state.rightButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
+    previous = mouse;
+    return state;
+}
+
+void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int height)
+{
     WindowInput input;
-    GameKeys& keys = input.keys;
     glfwSetWindowUserPointer(window, &input);
     glfwSetKeyCallback(window, OnKey);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
     ScreenMode screenMode(window, width, height);
-    ScaledFrame scaledFrame;
-    scaledFrame.Resize(width, height, renderScale);
-    FrameRateMeter frameRate;
-    bool showFrameRate = false;
+    session.Resize(width, height);
 
     double dt = 0.0;
     double previousTime = glfwGetTime();
     MousePosition previousMouse = ReadMousePosition(window);
 
     while (!glfwWindowShouldClose(window)) {
-        // Only a window that changed its size is set up anew, so one that never
-        // does draws exactly as it always has.
+        // Only a window that changed its size is set up anew.
         if (input.newWidth != 0) {
-            width = input.newWidth;
-            height = input.newHeight;
+            session.Resize(input.newWidth, input.newHeight);
             input.newWidth = input.newHeight = 0;
-            SetUpProjection(width, height);
-            scaledFrame.Resize(width, height, renderScale);
         }
-        scaledFrame.Begin();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        game.Draw();
-        scaledFrame.End();
-        FollowCamera(sound);
-        if (hud != nullptr) {
-            const std::optional<ShownHighScores> scores =
-                board != nullptr ? board->Shown() : std::optional<ShownHighScores>();
-            hud->frameRate = showFrameRate ? FrameRateText(frameRate) : std::string();
-            hud->Draw(game, width, height, scores ? &*scores : nullptr);
-        }
+        session.DrawFrame();
         // While paused the game ignores both calls; dt stays one frame's time, so
         // the first update after the pause is a normal step.
-        game.Update(static_cast<float>(dt));
-        game.TakeEvents(events);
-        sound.Play(events);
-        if (board != nullptr && game.IsGameOver()) {
-            board->CountGame(game);
-        }
+        session.Tick(static_cast<float>(dt));
+        session.ProcessMouse(ReadMouse(window, previousMouse));
 
-        const MousePosition mouse = ReadMousePosition(window);
-        MouseState state;
-        state.dx = static_cast<float>((mouse.x - previousMouse.x) / PixelsPerWorldUnit);
-        state.dy = static_cast<float>((mouse.y - previousMouse.y) / PixelsPerWorldUnit);
-        state.leftButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
-        state.rightButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
-        previousMouse = mouse;
-        game.ProcessMouse(state);
-
-        PollCameraKeysAndEscape(window, game);
-        showFrameRate = showFrameRate != keys.toggleFrameRate;
-        if (keys.toggleFullScreen) {
+        PollCameraKeysAndEscape(window, session);
+        if (input.keys.toggleFullScreen) {
             screenMode.Toggle();
         }
-        ApplyGameKeys(keys, game, sound, board, hud != nullptr);
+        ApplyGameKeys(input.keys, session);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -394,15 +277,13 @@ void RunFrameLoop(GLFWwindow* window, Game& game, Hud* hud, SoundPlayer& sound, 
 
         dt = glfwGetTime() - previousTime;
         previousTime = glfwGetTime();
-        frameRate.AddFrame(dt);
+        session.FrameShown(dt);
         if (dt > MaxFrameTime) {
             dt = MaxFrameTime;
         }
     }
     // Escape or the window's close button leaves the game: it counts as it stands.
-    if (board != nullptr) {
-        board->CountGame(game);
-    }
+    session.EndGame();
 }
 
 // Keeps a console opened for the game from closing over the report; a script or
@@ -422,12 +303,11 @@ int main()
 {
     GlfwLibrary glfw;
     try {
-        ConfigFile config("Config.cfg");
-        ReportUnknownSettings(config, std::cout);
+        const ConfigFile config("Config.cfg");
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
-        const PlayerSettings settings = ReadPlayerSettings(config);
+        const PlayerSettings settings = ReadAndReportSettings(config, std::cout);
 
         WarnIfResourcesMissing();
 
@@ -436,28 +316,14 @@ int main()
         SetUpProjection(width, height);
         glewInit();
 
-        Game game;
-        game.water.SetImageSize(settings.waterImageSize);
-        game.Init();
+        PlaySession session(settings, FrontEnd());
         window.SetIcon(ReadWindowIcon());
         std::cout << " --- Game started --- " << std::endl;
 
-        std::unique_ptr<Hud> hud;
-        if (settings.showHud) {
-            hud = std::make_unique<Hud>();
-        }
-
-        SoundPlayer sound(settings, ResourcesPath + "Sounds/");
-        // With the high scores off, no file is read or written.
-        std::unique_ptr<HighScoreBoard> board;
-        if (settings.highScores) {
-            board = std::make_unique<HighScoreBoard>();
-        }
-
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), game, hud.get(), sound, board.get(), width, height, settings.renderScale);
+        RunFrameLoop(window.Handle(), session, width, height);
     } catch (const std::exception& exception) {
-        std::cout << DiagnosticReport(exception) << std::endl;
+        ReportFailure(exception);
         WaitForEnterOnTerminal();
         return 1;
     }

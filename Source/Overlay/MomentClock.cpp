@@ -1,4 +1,4 @@
-#include "GameMoments.h"
+#include "MomentClock.h"
 
 #include "GameEventQueue.h"
 

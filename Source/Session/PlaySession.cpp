@@ -1,0 +1,369 @@
+#include "PlaySession.h"
+
+#include "Exception.h"
+#include "FixedState.h"
+#include "Game.h"
+#include "PlayerSettings.h"
+#include "ResourcesPath.h"
+#include "SoundPlayer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <utility>
+
+namespace {
+
+constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
+
+bool HeardGameLost(const std::vector<GameEvent>& batch)
+{
+    return std::any_of(batch.begin(), batch.end(),
+                       [](const GameEvent& event) { return event.kind == GameEventKind::GameLost; });
+}
+
+} // namespace
+
+std::string ReportFailure(const std::exception& exception)
+{
+    const std::string report = DiagnosticReport(exception);
+    std::cout << report << std::endl;
+    return report;
+}
+
+PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd)
+    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale)
+{
+    game = std::make_unique<Game>();
+    game->water.SetImageSize(settings.waterImageSize);
+    game->Init();
+    if (settings.showHud) {
+        hud = std::make_unique<Hud>(this->frontEnd.hudStyle);
+    }
+    sound = std::make_unique<SoundPlayer>(settings, ResourcesPath + "Sounds/");
+    if (settings.highScores) {
+        ScoreKeeper::NameQuestion askName;
+        if (this->frontEnd.askName) {
+            // The game stands still while the player thinks of a name.
+            askName = [this](const std::string& offered) {
+                const Hold hold(*this);
+                return this->frontEnd.askName(offered);
+            };
+        }
+        scores = std::make_unique<ScoreKeeper>("HighScores.txt", std::cerr, std::move(askName));
+    }
+}
+
+// The overlay and the game go before the rest, with the front end's context still current.
+PlaySession::~PlaySession() = default;
+
+Game& PlaySession::GetGame()
+{
+    return *game;
+}
+
+const Game& PlaySession::GetGame() const
+{
+    return *game;
+}
+
+const SoundPlayer& PlaySession::Sound() const
+{
+    return *sound;
+}
+
+void PlaySession::Tick(float seconds)
+{
+    // The player's time, not the game's: the question runs out during a pause too.
+    newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - seconds);
+    const bool running = !game->IsPaused();
+    game->Update(seconds);
+    game->TakeEvents(events);
+    if (running) {
+        moments.Advance(seconds);
+    }
+    for (const GameEvent& event : events) {
+        moments.Hear(event);
+    }
+    sound->Play(events);
+    FollowPause();
+    // Last, since the front end may open a box with an event loop of its own, in
+    // which the session goes on ticking.
+    if (HeardGameLost(events)) {
+        if (frontEnd.gameLost) {
+            frontEnd.gameLost();
+        }
+        if (scores) {
+            scores->CountGame(*game);
+            tableAfterLoss = hud && frontEnd.tableInOverlay;
+        }
+    }
+}
+
+void PlaySession::ProcessMouse(MouseState state)
+{
+    game->ProcessMouse(state);
+}
+
+bool PlaySession::IsInPlay() const
+{
+    return !game->IsPaused() && !game->IsGameOver();
+}
+
+void PlaySession::SelectCamera(int mode)
+{
+    game->cameraMode = mode;
+}
+
+void PlaySession::NextCamera()
+{
+    // Counted on, not wrapped: the game takes the mode modulo its number of cameras.
+    game->cameraMode += 1;
+}
+
+void PlaySession::Resize(int windowWidth, int windowHeight)
+{
+    width = windowWidth;
+    height = windowHeight;
+    SetUpProjection(width, height);
+    scaledFrame.Resize(width, height, renderScale);
+}
+
+void PlaySession::DrawFrame(const std::function<void()>& ownView)
+{
+    scaledFrame.Begin();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    if (ownView) {
+        ownView();
+    }
+    try {
+        game->Draw();
+    } catch (...) {
+        scaledFrame.End();
+        throw;
+    }
+    // Right after the game's frame the matrix holds the camera alone.
+    glGetFloatv(GL_MODELVIEW_MATRIX, cameraMatrix);
+    scaledFrame.End();
+    sound->FollowCamera(cameraMatrix);
+    // At the window's own size, so the text stays sharp whatever the render scale.
+    if (hud) {
+        hud->frameRate = showFrameRate
+                             ? std::to_string(static_cast<int>(std::lround(frameRate.FramesPerSecond()))) + " FPS"
+                             : std::string();
+        const std::optional<ShownHighScores> shown = ShownScores();
+        hud->Draw(*game, width, height, News(shown));
+    }
+}
+
+void PlaySession::FrameShown(double seconds)
+{
+    frameRate.AddFrame(seconds);
+}
+
+void PlaySession::ToggleFrameRate()
+{
+    showFrameRate = !showFrameRate;
+}
+
+void PlaySession::SetDetail(int waterImageSize, int scale)
+{
+    game->water.SetImageSize(waterImageSize);
+    renderScale = scale;
+    // Before the first resize there is no size yet; that resize applies the scale.
+    if (width > 0 && height > 0) {
+        scaledFrame.Resize(width, height, renderScale);
+    }
+}
+
+int PlaySession::WaterImageSize() const
+{
+    return game->water.ImageSize();
+}
+
+int PlaySession::RenderScale() const
+{
+    return renderScale;
+}
+
+const float* PlaySession::CameraMatrix() const
+{
+    return cameraMatrix;
+}
+
+void PlaySession::TogglePause()
+{
+    SetPaused(!game->IsPaused());
+}
+
+void PlaySession::SetPaused(bool paused)
+{
+    // While a dialog or the table holds the game, only they end the pause.
+    if (holds > 0) {
+        return;
+    }
+    game->SetPaused(paused);
+    FollowPause();
+}
+
+bool PlaySession::IsPaused() const
+{
+    return game->IsPaused();
+}
+
+bool PlaySession::CanMute() const
+{
+    return sound->IsWanted();
+}
+
+void PlaySession::SetMuted(bool muted)
+{
+    if (!CanMute() || muted == sound->IsMuted()) {
+        return;
+    }
+    sound->SetMuted(muted);
+    moments.Announce(muted ? Moment::SoundOff : Moment::SoundOn);
+}
+
+bool PlaySession::IsMuted() const
+{
+    return sound->IsMuted();
+}
+
+bool PlaySession::NewGameWantsConfirmation() const
+{
+    return game->IsInProgress();
+}
+
+bool PlaySession::RequestNewGame()
+{
+    if (NewGameWantsConfirmation() && newGameQuestionLeft <= 0.0f) {
+        newGameQuestionLeft = NewGameQuestionTime;
+        return false;
+    }
+    StartNewGame();
+    return true;
+}
+
+void PlaySession::StartNewGame()
+{
+    // The old game counts only once, whether it was lost, given up or both.
+    if (scores) {
+        scores->CountGame(*game);
+        scores->NewGame();
+    }
+    HideTable();
+    newGameQuestionLeft = 0.0f;
+    game->NewGame();
+    sound->StopAll();
+    FollowPause();
+}
+
+void PlaySession::EndGame()
+{
+    if (scores) {
+        scores->CountGame(*game);
+    }
+}
+
+bool PlaySession::KeepsHighScores() const
+{
+    return scores != nullptr;
+}
+
+const HighScoreTable* PlaySession::Table() const
+{
+    return scores ? &scores->Table() : nullptr;
+}
+
+void PlaySession::ToggleTable()
+{
+    // Without the overlay there is nowhere to show it.
+    if (!scores || !hud || !frontEnd.tableInOverlay) {
+        return;
+    }
+    if (IsTableShown()) {
+        HideTable();
+        return;
+    }
+    tableShown = true;
+    // A lost game has nothing to hold.
+    if (!game->IsGameOver()) {
+        tableHolds = true;
+        BeginHold();
+    }
+}
+
+bool PlaySession::IsTableShown() const
+{
+    return ShownScores().has_value();
+}
+
+void PlaySession::HideTable()
+{
+    tableShown = false;
+    tableAfterLoss = false;
+    if (tableHolds) {
+        tableHolds = false;
+        EndHold();
+    }
+}
+
+PlaySession::Hold::Hold(PlaySession& session) : session(session)
+{
+    session.BeginHold();
+}
+
+PlaySession::Hold::~Hold()
+{
+    session.EndHold();
+}
+
+HudText PlaySession::OverlayText() const
+{
+    const std::optional<ShownHighScores> shown = ShownScores();
+    return HudTextOf(*game, frontEnd.hudStyle, News(shown));
+}
+
+void PlaySession::BeginHold()
+{
+    if (holds++ == 0) {
+        pausedBeforeHold = game->IsPaused();
+        game->SetPaused(true);
+        FollowPause();
+    }
+}
+
+void PlaySession::EndHold()
+{
+    if (--holds == 0) {
+        game->SetPaused(pausedBeforeHold);
+        FollowPause();
+    }
+}
+
+void PlaySession::FollowPause()
+{
+    sound->SetPaused(game->IsPaused());
+}
+
+std::optional<ShownHighScores> PlaySession::ShownScores() const
+{
+    // After a loss the table waits for the game to be over, under its banner.
+    if (!scores || !(tableShown || (tableAfterLoss && game->IsGameOver()))) {
+        return std::nullopt;
+    }
+    return ShownHighScores{scores->Table(), scores->NewEntry()};
+}
+
+HudNews PlaySession::News(const std::optional<ShownHighScores>& shown) const
+{
+    HudNews news;
+    news.moment = moments.Current();
+    news.askingForNewGame = newGameQuestionLeft > 0.0f;
+    news.scores = shown ? &*shown : nullptr;
+    return news;
+}
