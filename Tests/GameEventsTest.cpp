@@ -1,6 +1,7 @@
 // The events of play that the sound and the overlay read: for each scripted
 // moment of a game, which events come out, in which order and where.
 
+#include "MomentClock.h"
 #include "WorldFixture.h"
 
 #include <functional>
@@ -185,10 +186,11 @@ TEST_F(GameEventsTest, EventsNobodyTakesDoNotPileUp)
         game.Announce(Kind::BallHitWall, {});
         game.Update(Step);
     }
-    EXPECT_LE(game.PendingEvents().size(), 1025u);
     game.TakeEvents(taken);
-    EXPECT_TRUE(game.PendingEvents().empty());
     EXPECT_FALSE(taken.empty());
+    EXPECT_LE(taken.size(), 1025u);
+    game.TakeEvents(taken);
+    EXPECT_TRUE(taken.empty()) << "taken once, the events are gone";
 }
 
 } // namespace

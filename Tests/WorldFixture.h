@@ -1,7 +1,8 @@
 #pragma once
 // A real Game in a real OpenGL context, built from the build folder's Config.cfg
 // and Resources/, with helpers to set up a hand-made scene: the tests clear the
-// level and place exactly the entities a case needs, in list order.
+// level and place exactly the entities a case needs, in list order. The helpers
+// work on any game, a play session's too (SceneBuilder).
 
 #include "Ball.h"
 #include "Block.h"
@@ -17,8 +18,11 @@
 
 #include <list>
 
-class WorldTest : public GLTest {
+class SceneBuilder {
 protected:
+    // game is used only once the deriving fixture has made it.
+    explicit SceneBuilder(Game& game) : game(game) {}
+
     // Appends the entity at (x, y, 0) to the end of the list, as a level would.
     template <class T> T* Place(T* entity, float x, float y)
     {
@@ -73,5 +77,13 @@ protected:
         return static_cast<int>(game.entities.Filter(predicate).size());
     }
 
-    Game game;
+    Game& game;
+};
+
+class WorldTest : public GLTest, public SceneBuilder {
+protected:
+    WorldTest() : SceneBuilder(world) {}
+
+private:
+    Game world;
 };

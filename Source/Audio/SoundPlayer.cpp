@@ -107,10 +107,13 @@ void SoundPlayer::FollowCamera(const float modelView[16])
 
 void SoundPlayer::SetPaused(bool value)
 {
-    if (!playback || value == paused) {
+    if (value == paused) {
         return;
     }
     paused = value;
+    if (!playback) {
+        return;
+    }
     if (paused) {
         playback->sources.Pause();
     } else {
@@ -131,6 +134,11 @@ void SoundPlayer::SetMuted(bool value)
     if (playback) {
         alListenerf(AL_GAIN, ListenerGain(volume, muted));
     }
+}
+
+bool SoundPlayer::IsPaused() const
+{
+    return paused;
 }
 
 bool SoundPlayer::IsMuted() const

@@ -36,6 +36,7 @@ public:
     void FollowCamera(const float modelView[16]);
     // Pausing pauses what is playing; resuming plays on what was paused.
     void SetPaused(bool paused);
+    bool IsPaused() const;
     // Silences what is playing, for a new game.
     void StopAll();
     void SetMuted(bool muted);

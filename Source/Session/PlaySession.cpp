@@ -33,7 +33,7 @@ std::string ReportFailure(const std::exception& exception)
     return report;
 }
 
-PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd)
+PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, const std::string& tableFile)
     : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale)
 {
     game = std::make_unique<Game>();
@@ -52,8 +52,9 @@ PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd)
                 return this->frontEnd.askName(offered);
             };
         }
-        scores = std::make_unique<ScoreKeeper>("HighScores.txt", std::cerr, std::move(askName));
+        scores = std::make_unique<ScoreKeeper>(tableFile, std::cerr, std::move(askName));
     }
+    HandOutEvents();
 }
 
 // The overlay and the game go before the rest, with the front end's context still current.
@@ -80,10 +81,15 @@ void PlaySession::Tick(float seconds)
     newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - seconds);
     const bool running = !game->IsPaused();
     game->Update(seconds);
-    game->TakeEvents(events);
     if (running) {
         moments.Advance(seconds);
     }
+    HandOutEvents();
+}
+
+void PlaySession::HandOutEvents()
+{
+    game->TakeEvents(events);
     for (const GameEvent& event : events) {
         moments.Hear(event);
     }
@@ -259,7 +265,8 @@ void PlaySession::StartNewGame()
     newGameQuestionLeft = 0.0f;
     game->NewGame();
     sound->StopAll();
-    FollowPause();
+    // The new level is news at once, not only after the next tick.
+    HandOutEvents();
 }
 
 void PlaySession::EndGame()

@@ -48,7 +48,8 @@ struct FrontEnd {
 
 class PlaySession {
 public:
-    PlaySession(const PlayerSettings& settings, FrontEnd frontEnd);
+    // tableFile names the high-score table's file, used only when the settings keep one.
+    PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, const std::string& tableFile = "HighScores.txt");
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -127,6 +128,8 @@ private:
     void EndHold();
     void HideTable();
     void FollowPause();
+    // Takes the game's events once and hands the batch to every listener.
+    void HandOutEvents();
     std::optional<ShownHighScores> ShownScores() const;
     HudNews News(const std::optional<ShownHighScores>& shown) const;
 

@@ -1,33 +1,89 @@
-// What the game tells its player, pausing and new games, as the core decides them:
-// the moments a ball is lost, a level starts, the game ends and the player
-// switches the sound; the hint to launch a ball; a pause that holds back updates
-// and the mouse; a new game that starts exactly as the first, and is asked for
-// twice while a game is in progress; the high-score table under the banner.
+// One game in play as both programs drive it: the moments a ball is lost, a
+// level starts, the game ends and the player switches the sound; the hint to
+// launch a ball; a pause that holds back updates and the mouse, and holds that
+// dialogs and the table put on the game and its sound; a new game that starts
+// exactly as the first, and is asked for twice while a game is in progress; each
+// game counted once in the high-score table, shown under the banner.
 
 #include "HighScores.h"
 #include "Hud.h"
+#include "PlaySession.h"
+#include "PlayerSettings.h"
+#include "SoundPlayer.h"
 #include "WorldFixture.h"
 
 #include <GL/glew.h>
+#include <boost/filesystem.hpp>
 
 #include <malloc.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
-
-using GameMomentsTest = WorldTest;
 
 constexpr float Step = 0.1f; // seconds, a slow frame
 // Heading into the loose zone below y = -4: dead after two steps.
 constexpr float FallingBallY = -3.2f;
 constexpr float FallingSpeed = -5.0f; // world units per second
 
-std::string BannerOf(const Game& game)
-{
-    return HudTextOf(game).banner;
-}
+// The session of a test: sound on a device that plays nowhere, the table in a
+// file of its own that goes with the test.
+class SessionOwner {
+protected:
+    explicit SessionOwner(FrontEnd frontEnd, PlayerSettings settings = PlayerSettings())
+        : tableFile((boost::filesystem::temp_directory_path() /
+                     boost::filesystem::unique_path("lagunar-table-%%%%-%%%%.txt"))
+                        .string())
+    {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        session = std::make_unique<PlaySession>(settings, std::move(frontEnd), tableFile);
+    }
+
+    ~SessionOwner()
+    {
+        session.reset();
+        boost::system::error_code ignored;
+        boost::filesystem::remove(tableFile, ignored);
+        boost::filesystem::remove(tableFile + ".lock", ignored);
+    }
+
+    std::string tableFile;
+    std::unique_ptr<PlaySession> session;
+};
+
+class PlaySessionTest : public GLTest, protected SessionOwner, public SceneBuilder {
+protected:
+    explicit PlaySessionTest(FrontEnd frontEnd = FrontEnd())
+        : SessionOwner(std::move(frontEnd)), SceneBuilder(session->GetGame())
+    {
+    }
+
+    std::string Banner() const { return session->OverlayText().banner; }
+
+    // The ball in play lost and the reserve empty: the game is lost two ticks on.
+    void LoseTheGame()
+    {
+        for (Entity* entity : game.entities.Filter(IsBall)) {
+            game.entities.Kill(entity);
+        }
+        game.balls = 0;
+        PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
+        for (int tick = 0; tick < 3; ++tick) {
+            session->Tick(Step);
+        }
+        ASSERT_TRUE(game.IsGameOver());
+    }
+
+    void Click()
+    {
+        MouseState mouse;
+        mouse.leftButton = true;
+        session->ProcessMouse(mouse);
+    }
+};
 
 struct MomentCase {
     const char* what;
@@ -37,7 +93,7 @@ struct MomentCase {
     bool gameOver;
 };
 
-TEST_F(GameMomentsTest, MomentsOfPlayShowAsBanners)
+TEST_F(PlaySessionTest, MomentsOfPlayShowAsBanners)
 {
     const MomentCase cases[] = {
         {"a ball lost while another is in play",
@@ -74,21 +130,21 @@ TEST_F(GameMomentsTest, MomentsOfPlayShowAsBanners)
              }
          },
          1, "Level 1", false},
-        {"the player mutes the sound", [this] { game.AnnounceMoment(Moment::SoundOff); }, 1, "Sound off", false},
-        {"the player turns the sound on", [this] { game.AnnounceMoment(Moment::SoundOn); }, 1, "Sound on", false},
+        {"the player mutes the sound", [this] { session->SetMuted(true); }, 1, "Sound off", false},
+        {"the player turns the sound on", [this] { session->SetMuted(false); }, 1, "Sound on", false},
     };
     for (const MomentCase& row : cases) {
         SCOPED_TRACE(row.what);
-        game.NewGame();
-        EXPECT_EQ(BannerOf(game), "Level 0");
+        session->StartNewGame();
+        EXPECT_EQ(Banner(), "Level 0");
         // The level's banner runs out.
-        game.Update(2.5f);
-        ASSERT_EQ(BannerOf(game), "");
+        session->Tick(2.5f);
+        ASSERT_EQ(Banner(), "");
         row.setUp();
         for (int update = 0; update < row.updates; ++update) {
-            game.Update(Step);
+            session->Tick(Step);
         }
-        EXPECT_EQ(BannerOf(game), row.banner);
+        EXPECT_EQ(Banner(), row.banner);
         EXPECT_EQ(game.IsGameOver(), row.gameOver);
     }
 }
@@ -101,13 +157,9 @@ struct HintCase {
     const char* hint;
 };
 
-TEST_F(GameMomentsTest, HintSaysHowToGoOn)
+TEST_F(PlaySessionTest, HintSaysHowToGoOn)
 {
-    const auto click = [this] {
-        MouseState mouse;
-        mouse.leftButton = true;
-        game.ProcessMouse(mouse);
-    };
+    const auto click = [this] { Click(); };
     const HintCase cases[] = {
         {"a new game", [] {}, 0, "Level 0", "Click to launch a ball"},
         {"the level's banner run out", [] {}, 25, "", "Click to launch a ball"},
@@ -123,28 +175,28 @@ TEST_F(GameMomentsTest, HintSaysHowToGoOn)
              PlaceBall(0.0f, FallingBallY, 0.0f, FallingSpeed);
          },
          3, "Game over", "Press N for a new game"},
-        {"paused before the launch", [this] { game.SetPaused(true); }, 0, "Paused", "Press P to play on"},
+        {"paused before the launch", [this] { session->SetPaused(true); }, 0, "Paused", "Press P to play on"},
         {"N pressed in a game with points",
          [this] {
              game.score = 3;
-             game.RequestNewGame();
+             session->RequestNewGame();
          },
          0, "Level 0", "Press N again for a new game"},
     };
     for (const HintCase& row : cases) {
         SCOPED_TRACE(row.what);
-        game.NewGame();
+        session->StartNewGame();
         row.setUp();
         for (int update = 0; update < row.updates; ++update) {
-            game.Update(Step);
+            session->Tick(Step);
         }
-        const HudText text = HudTextOf(game);
+        const HudText text = session->OverlayText();
         EXPECT_EQ(text.banner, row.banner);
         EXPECT_EQ(text.hint, row.hint);
     }
 }
 
-TEST_F(GameMomentsTest, FrontEndNamesItsOwnNewGameKeyAndMayLeaveOutTheStatus)
+TEST_F(PlaySessionTest, FrontEndNamesItsOwnNewGameKeyAndMayLeaveOutTheStatus)
 {
     HudStyle qt;
     qt.statusLines = false;
@@ -168,7 +220,7 @@ struct NewGameCase {
     bool started;
 };
 
-TEST_F(GameMomentsTest, NewGameInProgressIsAskedForTwice)
+TEST_F(PlaySessionTest, NewGameInProgressIsAskedForTwice)
 {
     const NewGameCase cases[] = {
         {"no points yet: at once", 0, false, false, -1.0f, true},
@@ -181,42 +233,32 @@ TEST_F(GameMomentsTest, NewGameInProgressIsAskedForTwice)
     };
     for (const NewGameCase& row : cases) {
         SCOPED_TRACE(row.what);
-        game.NewGame();
-        MouseState click;
-        click.leftButton = true;
-        game.ProcessMouse(click);
+        session->StartNewGame();
+        Click();
         game.score = row.score;
         if (row.lost) {
-            for (Entity* entity : game.entities.Filter(IsBall)) {
-                game.entities.Kill(entity);
-            }
-            game.balls = 0;
-            // Gone from the list at the first update, the game lost at the second.
-            game.Update(Step);
-            game.Update(Step);
-            ASSERT_TRUE(game.IsGameOver());
+            LoseTheGame();
         }
-        game.SetPaused(row.paused);
+        session->SetPaused(row.paused);
         const int ballsBefore = game.balls;
 
-        bool started = game.RequestNewGame();
+        bool started = session->RequestNewGame();
         if (row.secondsBetween >= 0.0f) {
             EXPECT_FALSE(started);
             // Slow frames, as the front ends' updates would come.
             for (float passed = 0.0f; passed < row.secondsBetween; passed += Step) {
-                game.Update(Step);
+                session->Tick(Step);
             }
-            started = game.RequestNewGame();
+            started = session->RequestNewGame();
         }
         EXPECT_EQ(started, row.started);
         EXPECT_EQ(game.score, row.started ? 0 : row.score);
         EXPECT_EQ(game.balls, row.started ? Game::StartingBalls : ballsBefore);
-        EXPECT_EQ(game.IsAskingForNewGame(), !row.started);
-        EXPECT_EQ(HudTextOf(game).hint == "Press N again for a new game", !row.started);
+        EXPECT_EQ(session->OverlayText().hint == "Press N again for a new game", !row.started);
     }
 }
 
-TEST_F(GameMomentsTest, BannersOfMomentsLastTheirTime)
+TEST(MomentClockTest, BannersOfMomentsLastTheirTime)
 {
     const struct {
         Moment moment;
@@ -236,45 +278,45 @@ TEST_F(GameMomentsTest, BannersOfMomentsLastTheirTime)
     }
 }
 
-TEST_F(GameMomentsTest, PauseHoldsBackUpdatesAndTheMouseAndResumesWithOneStep)
+TEST_F(PlaySessionTest, PauseHoldsBackUpdatesAndTheMouseAndResumesWithOneStep)
 {
-    game.Init();
     Ball* ball = PlaceBall(0.0f, 5.0f, 0.0f, 2.0f);
     Paddle* paddle = nullptr;
     for (Entity* entity : game.entities.list) {
         paddle = paddle != nullptr ? paddle : dynamic_cast<Paddle*>(entity);
     }
     ASSERT_NE(paddle, nullptr);
-    game.Update(Step);
+    session->Tick(Step);
     const float ballY = ball->y;
     const float paddleX = paddle->x;
 
-    game.SetPaused(true);
-    EXPECT_EQ(HudTextOf(game).banner, "Paused");
-    EXPECT_EQ(HudTextOf(game).hint, "Press P to play on");
+    session->TogglePause();
+    EXPECT_EQ(Banner(), "Paused");
+    EXPECT_EQ(session->OverlayText().hint, "Press P to play on");
+    EXPECT_TRUE(session->Sound().IsPaused());
     for (int update = 0; update < 30; ++update) {
-        game.Update(Step);
+        session->Tick(Step);
     }
     MouseState mouse;
     mouse.dx = 2.0f;
     mouse.leftButton = true;
-    game.ProcessMouse(mouse);
+    session->ProcessMouse(mouse);
     EXPECT_FLOAT_EQ(ball->y, ballY);
     EXPECT_FLOAT_EQ(paddle->x, paddleX);
     EXPECT_EQ(Count(IsBall), 1);
-    EXPECT_EQ(BannerOf(game), "Paused") << "the level's banner is held too, not run out";
+    EXPECT_EQ(Banner(), "Paused") << "the level's banner is held too, not run out";
 
-    game.SetPaused(false);
-    EXPECT_EQ(BannerOf(game), "Level 0");
-    game.Update(Step);
+    session->TogglePause();
+    EXPECT_FALSE(session->Sound().IsPaused());
+    EXPECT_EQ(Banner(), "Level 0");
+    session->Tick(Step);
     EXPECT_FLOAT_EQ(ball->y, ballY + 2.0f * Step) << "one normal step, not the paused time";
-    game.ProcessMouse(mouse);
+    session->ProcessMouse(mouse);
     EXPECT_FLOAT_EQ(paddle->x, paddleX + 2.0f);
 }
 
-TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
+TEST_F(PlaySessionTest, NewGameStartsAsTheFirstGameDid)
 {
-    game.Init();
     const std::size_t entitiesAtStart = game.entities.list.size();
     // The old game: lost, with a ball, effects, points and a pause.
     PlaceBall(-8.0f, 2.0f, 0.0f, 0.0f);
@@ -282,9 +324,9 @@ TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
     game.score = 42;
     game.level = 3;
     game.balls = 0;
-    game.SetPaused(true);
+    session->SetPaused(true);
 
-    game.NewGame();
+    session->StartNewGame();
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.balls, 5);
     EXPECT_EQ(game.level, 0);
@@ -294,21 +336,23 @@ TEST_F(GameMomentsTest, NewGameStartsAsTheFirstGameDid)
     EXPECT_EQ(Count(IsBall), 0);
     EXPECT_EQ(game.entities.list.size(), entitiesAtStart);
     EXPECT_TRUE(game.entities.removalQueue.empty());
-    const HudText text = HudTextOf(game);
+    EXPECT_FALSE(session->Sound().IsPaused());
+    const HudText text = session->OverlayText();
     EXPECT_EQ(text.status, (std::vector<std::string>{"Score 0", "Balls 5", "Level 0"}));
     EXPECT_EQ(text.banner, "Level 0");
 }
 
-TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
+TEST_F(PlaySessionTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
 {
     HighScoreTable table;
     table.Insert({30, 2, "2026-12-14T09:05:00Z", "Bea"});
     table.Insert({20, 0, "2026-12-15T18:21:47Z", "Ann"});
-    game.Init();
 
     // Asked for in play: its own banner, and no news.
     const ShownHighScores asked{table, std::nullopt};
-    HudText text = HudTextOf(game, {}, &asked);
+    HudNews news;
+    news.scores = &asked;
+    HudText text = HudTextOf(game, {}, news);
     EXPECT_EQ(text.banner, "High scores");
     EXPECT_EQ(text.hint, "Press H to play on");
     EXPECT_EQ(text.news, "");
@@ -320,7 +364,8 @@ TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
     game.Update(Step);
     ASSERT_TRUE(game.IsGameOver());
     const ShownHighScores entered{table, 1};
-    text = HudTextOf(game, {}, &entered);
+    news.scores = &entered;
+    text = HudTextOf(game, {}, news);
     EXPECT_EQ(text.banner, "Game over");
     EXPECT_EQ(text.hint, "Press N for a new game");
     EXPECT_EQ(text.news, "New high score!");
@@ -331,6 +376,177 @@ TEST_F(GameMomentsTest, HighScoreTableShowsBelowTheBannerWithTheNewGameMarked)
     text = HudTextOf(game);
     EXPECT_TRUE(text.table.empty());
     EXPECT_EQ(text.news, "");
+}
+
+TEST_F(PlaySessionTest, HoldsStopTheGameAndItsSoundAndGiveBackThePauseTheyFound)
+{
+    for (const bool pausedBefore : {false, true}) {
+        SCOPED_TRACE(pausedBefore ? "paused by the player" : "in play");
+        session->StartNewGame();
+        session->SetPaused(pausedBefore);
+        {
+            const PlaySession::Hold dialog(*session);
+            EXPECT_TRUE(session->IsPaused());
+            EXPECT_TRUE(session->Sound().IsPaused());
+            {
+                // A box over a box: only the last one to go gives the pause back.
+                const PlaySession::Hold inner(*session);
+            }
+            EXPECT_TRUE(session->IsPaused());
+            session->TogglePause();
+            EXPECT_TRUE(session->IsPaused()) << "the player's pause waits for the dialog";
+            session->Tick(Step);
+            EXPECT_TRUE(session->Sound().IsPaused()) << "a tick keeps the sound with the game";
+        }
+        EXPECT_EQ(session->IsPaused(), pausedBefore);
+        EXPECT_EQ(session->Sound().IsPaused(), pausedBefore);
+    }
+}
+
+TEST_F(PlaySessionTest, TheTableHoldsAGameInPlayUntilItIsHiddenButNotALostOne)
+{
+    session->ToggleTable();
+    EXPECT_EQ(Banner(), "High scores");
+    EXPECT_TRUE(session->IsPaused());
+    EXPECT_TRUE(session->Sound().IsPaused());
+    session->TogglePause();
+    EXPECT_TRUE(session->IsPaused()) << "P does not end the table's pause";
+    session->ToggleTable();
+    EXPECT_FALSE(session->IsTableShown());
+    EXPECT_FALSE(session->IsPaused());
+
+    LoseTheGame();
+    EXPECT_TRUE(session->IsTableShown()) << "a lost game shows the table under its banner";
+    EXPECT_EQ(Banner(), "Game over");
+    session->ToggleTable();
+    EXPECT_FALSE(session->IsTableShown());
+    session->ToggleTable();
+    EXPECT_TRUE(session->IsTableShown());
+    EXPECT_FALSE(session->IsPaused()) << "a lost game has nothing to hold";
+    session->StartNewGame();
+    EXPECT_FALSE(session->IsTableShown());
+}
+
+TEST_F(PlaySessionTest, EachGameCountsOnceWhetherLostGivenUpOrLeft)
+{
+    const struct {
+        const char* what;
+        std::function<void()> end; // of a game with points
+        size_t entries;            // that it adds to the table
+    } cases[] = {
+        {"lost", [this] { LoseTheGame(); }, 1},
+        {"lost, then a new game",
+         [this] {
+             LoseTheGame();
+             session->StartNewGame();
+         },
+         1},
+        {"lost, then the program ends",
+         [this] {
+             LoseTheGame();
+             session->EndGame();
+         },
+         1},
+        {"given up with the key pressed twice",
+         [this] {
+             EXPECT_FALSE(session->RequestNewGame());
+             EXPECT_TRUE(session->RequestNewGame());
+         },
+         1},
+        {"the key pressed once only", [this] { session->RequestNewGame(); }, 0},
+        {"left twice",
+         [this] {
+             session->EndGame();
+             session->EndGame();
+         },
+         1},
+        {"given up, and the next game lost",
+         [this] {
+             session->StartNewGame();
+             game.score = 4;
+             LoseTheGame();
+         },
+         2},
+    };
+    ASSERT_NE(session->Table(), nullptr);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        // A game without points never enters, so the last row's game leaves nothing.
+        game.score = 0;
+        session->StartNewGame();
+        const size_t before = session->Table()->Entries().size();
+        game.score = 7;
+        row.end();
+        EXPECT_EQ(session->Table()->Entries().size() - before, row.entries);
+    }
+}
+
+// What a front end that asks for names was told, in order.
+struct Told {
+    std::vector<std::string> lines;
+    const PlaySession* session = nullptr;
+};
+Told told;
+
+FrontEnd AskingFrontEnd()
+{
+    told = Told();
+    FrontEnd frontEnd;
+    frontEnd.tableInOverlay = false;
+    frontEnd.gameLost = [] { told.lines.push_back("lost"); };
+    frontEnd.askName = [](const std::string& offered) {
+        told.lines.push_back("name for " + offered + (told.session->IsPaused() ? ", held" : ", in play") +
+                             (told.session->Sound().IsPaused() ? ", silent" : ", playing"));
+        return std::optional<std::string>("Zoe\tZ");
+    };
+    return frontEnd;
+}
+
+class AskingSessionTest : public PlaySessionTest {
+protected:
+    AskingSessionTest() : PlaySessionTest(AskingFrontEnd()) { told.session = session.get(); }
+};
+
+TEST_F(AskingSessionTest, TheLostGameIsToldOnceThenTheNameIsAskedWithTheGameHeld)
+{
+    Click();
+    game.score = 12;
+    LoseTheGame();
+    const std::string login = CleanName(LoginName());
+    EXPECT_EQ(told.lines, (std::vector<std::string>{"lost", "name for " + login + ", held, silent"}));
+    EXPECT_FALSE(session->IsPaused()) << "the hold gives the game back as it found it";
+    EXPECT_EQ(session->Table()->Entries().at(0).name, "ZoeZ");
+    EXPECT_FALSE(session->IsTableShown()) << "this front end shows the table itself";
+
+    // Counted already: a new game asks nothing; a game without points is told but not asked for.
+    session->StartNewGame();
+    LoseTheGame();
+    EXPECT_EQ(told.lines.size(), 3u);
+    EXPECT_EQ(told.lines.back(), "lost");
+
+    // The name given last is offered next.
+    session->StartNewGame();
+    game.score = 13;
+    session->EndGame();
+    EXPECT_EQ(told.lines.back(), "name for ZoeZ, held, silent");
+}
+
+TEST_F(PlaySessionTest, MutingNeedsSoundWantedAndIsTold)
+{
+    EXPECT_TRUE(session->CanMute());
+    session->SetMuted(true);
+    EXPECT_TRUE(session->IsMuted());
+    EXPECT_EQ(Banner(), "Sound off");
+
+    PlayerSettings silent;
+    silent.sound = false;
+    silent.highScores = false;
+    PlaySession quiet(silent, FrontEnd());
+    EXPECT_FALSE(quiet.CanMute());
+    quiet.Tick(2.5f);
+    quiet.SetMuted(true);
+    EXPECT_FALSE(quiet.IsMuted());
+    EXPECT_EQ(quiet.OverlayText().banner, "") << "nothing to tell when nothing changed";
 }
 
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a
@@ -382,17 +598,14 @@ Footprint Measure()
     return footprint;
 }
 
-TEST_F(GameMomentsTest, AHundredNewGamesLeaveWhatOneLeaves)
+TEST_F(PlaySessionTest, AHundredNewGamesLeaveWhatOneLeaves)
 {
-    game.Init();
     // Each game launches a ball (it owns a texture and a framebuffer) and starts an effect.
     const auto playBriefly = [this] {
-        game.NewGame();
-        MouseState click;
-        click.leftButton = true;
-        game.ProcessMouse(click);
+        session->StartNewGame();
+        Click();
         game.particleSystems.push_back(new SparksParticle({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f));
-        game.Update(Step);
+        session->Tick(Step);
         ASSERT_EQ(Count(IsBall), 1);
     };
     playBriefly();
