@@ -113,6 +113,7 @@ void Game::DeleteParticleSystems()
 void Game::Init()
 {
     gameOver = false;
+    lossAnnounced = false;
     StartLevel();
 }
 
@@ -183,9 +184,16 @@ void Game::Update(float dt)
     } else if (ballLost && balls == 0 && !entities.Any(IsBallInPlay)) {
         // Told now, with the last splash; the game counts as over from the next update.
         Announce(GameEventKind::GameLost, FieldCentre);
+        lossAnnounced = true;
     }
-    if (balls == 0 && !entities.Any(IsBall)) {
+    if (balls == 0 && !entities.Any(IsBall) && !gameOver) {
         gameOver = true;
+        // A game can also end without a ball lost (a reserve emptied with no ball
+        // in play); whoever counts games hears of every loss all the same.
+        if (!lossAnnounced) {
+            Announce(GameEventKind::GameLost, FieldCentre);
+            lossAnnounced = true;
+        }
     }
 }
 

@@ -83,6 +83,7 @@ private:
     void DeleteParticleSystems();
 
     bool gameOver = true;
+    bool lossAnnounced = false; // GameLost, once per game
     int startLevel = 0; // from "Config.cfg"
     bool paused = false;
     GameEventQueue events;

@@ -30,8 +30,8 @@ MouseState ButtonsOf(const QMouseEvent& event)
 
 } // namespace
 
-GLView::GLView(const PlayerSettings& settings, FrontEnd frontEnd, QWidget* parent)
-    : QGLWidget(parent), settings(settings), frontEnd(std::move(frontEnd))
+GLView::GLView(const PlayerSettings& settings, FrontEnd frontEnd, std::string tableFile, QWidget* parent)
+    : QGLWidget(parent), settings(settings), frontEnd(std::move(frontEnd)), tableFile(std::move(tableFile))
 {
     camera = std::make_unique<OrbitCamera>(0.0, 0.0, StartDistance);
     camera->SetElevation(StartElevation);
@@ -101,7 +101,7 @@ void GLView::initializeGL()
     try {
         glewInit();
         SetUpFixedState();
-        session = std::make_unique<PlaySession>(settings, frontEnd);
+        session = std::make_unique<PlaySession>(settings, frontEnd, tableFile);
     } catch (const std::exception& exception) {
         // Not only the game's own Exception: whatever left no game must not end
         // the program either.

@@ -19,6 +19,7 @@
 #include <QGLWidget>
 
 #include <memory>
+#include <string>
 
 class Game;
 class OrbitCamera;
@@ -28,9 +29,9 @@ class GLView : public QGLWidget {
     Q_OBJECT
 
 public:
-    // The session is made with these settings and this front end once the view
-    // has its OpenGL context.
-    GLView(const PlayerSettings& settings, FrontEnd frontEnd, QWidget* parent = nullptr);
+    // The session is made with these settings, this front end and this table's
+    // file once the view has its OpenGL context.
+    GLView(const PlayerSettings& settings, FrontEnd frontEnd, std::string tableFile, QWidget* parent = nullptr);
     // Makes the view's context current, so the game can release its OpenGL objects.
     ~GLView() override;
 
@@ -69,5 +70,6 @@ private:
     bool wireframe = false;
     PlayerSettings settings;
     FrontEnd frontEnd; // handed to the session when it is made
+    std::string tableFile;
     std::unique_ptr<PlaySession> session;
 };

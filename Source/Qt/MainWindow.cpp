@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 
 namespace {
 
@@ -35,8 +37,8 @@ constexpr DetailChoice DetailChoices[] = {{"&High", 512, 100}, {"&Medium", 256, 
 
 } // namespace
 
-MainWindow::MainWindow(const PlayerSettings& settings)
-    : settings(settings), form(std::make_unique<Ui::SettingsForm>())
+MainWindow::MainWindow(const PlayerSettings& settings, std::string tableFile)
+    : settings(settings), tableFile(std::move(tableFile)), form(std::make_unique<Ui::SettingsForm>())
 {
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
@@ -81,7 +83,7 @@ void MainWindow::CreateLayout(QWidget* centralWidget)
 {
     QVBoxLayout* layout = new QVBoxLayout(centralWidget);
 
-    view = new GLView(settings, MakeFrontEnd());
+    view = new GLView(settings, MakeFrontEnd(), tableFile);
     view->setMinimumSize(MinViewWidth, MinViewHeight);
     // Move events arrive without a pressed button too.
     view->setMouseTracking(true);

@@ -38,7 +38,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(const PlayerSettings& settings = PlayerSettings());
+    // tableFile names the high-score table's file, kept only when the settings ask for it.
+    explicit MainWindow(const PlayerSettings& settings = PlayerSettings(), std::string tableFile = "HighScores.txt");
     ~MainWindow() override;
 
     GLView* GetView() const;
@@ -68,6 +69,7 @@ private:
     void ShowGameLost();
 
     PlayerSettings settings;
+    std::string tableFile;
     std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;

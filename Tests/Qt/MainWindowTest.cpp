@@ -133,10 +133,13 @@ class MainWindowTest : public QObject {
 private:
     // A window shown at the program's size whose view has built its game; the
     // game's progress lines are kept off the test's output.
+    // Without a table unless one is named: it would be the build folder's.
     std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt)
     {
         CapturedOutput loading;
-        auto window = std::make_unique<MainWindow>(highScoresFile);
+        PlayerSettings settings;
+        settings.highScores = highScoresFile.has_value();
+        auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""));
         window->resize(WindowWidth, WindowHeight);
         window->show();
         GLView* view = window->GetView();
@@ -229,7 +232,7 @@ private slots:
 
     void OrbitCameraStartsBehindAndAboveTheField()
     {
-        GLView view;
+        GLView view(PlayerSettings(), FrontEnd(), "");
         const OrbitPoint eye = view.GetCamera().GetEye();
         constexpr double Tolerance = 1e-3; // world units
         QVERIFY(qAbs(eye.x) < Tolerance);
@@ -343,7 +346,9 @@ private slots:
         QCOMPARE(text, QString("You lost. Please start a new game!"));
         QVERIFY(window->GetTimer().isActive());
 
-        // A new game through its shortcut, lost again: announced once more.
+        // A new game through its shortcut, lost again: announced once more. Without
+        // a window manager nothing gives the window back its activation when the box closes.
+        QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         QVERIFY(!game->IsGameOver());
         QCOMPARE(game->balls, 5);
@@ -369,6 +374,7 @@ private slots:
         // table's dialog.
         QStringList seen, offered, rows;
         QList<bool> pausedWhileAsked;
+        QList<int> nameLimits;
         QString typed = "Zoe\tQ";
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
@@ -380,10 +386,13 @@ private slots:
                 seen << input->labelText();
                 offered << input->textValue();
                 pausedWhileAsked << game->IsPaused();
+                const QLineEdit* field = input->findChild<QLineEdit*>();
+                nameLimits << (field != nullptr ? field->maxLength() : -1);
                 input->setTextValue(typed);
                 input->accept();
             } else if (modal != nullptr && modal->objectName() == "HighScoresDialog") {
                 seen << modal->windowTitle();
+                pausedWhileAsked << game->IsPaused();
                 const QTableWidget* table = modal->findChild<QTableWidget*>("HighScoresTable");
                 for (int row = 0; table != nullptr && row < table->rowCount(); ++row) {
                     rows << table->item(row, 0)->text() + " " + table->item(row, 1)->text() + " " +
@@ -412,6 +421,9 @@ private slots:
         QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ"}));
 
         // The same game is not counted again when it is left for a new one.
+        // Without a window manager nothing gives the window back its activation
+        // when the boxes close.
+        QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         QVERIFY(!game->IsGameOver());
         // Left for a new game with a score: the name offered is the one used last.
@@ -421,6 +433,8 @@ private slots:
         QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName())), "ZoeQ"}));
         // The game left in play waited for the name, and the new one plays.
         QCOMPARE(pausedWhileAsked, QList<bool>({true, true}));
+        // The table keeps twenty characters: the field takes no more.
+        QCOMPARE(nameLimits, QList<int>({20, 20}));
         QVERIFY(!game->IsPaused());
         QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ", "7\t0\tAnn"}));
 
@@ -430,6 +444,9 @@ private slots:
         highScores->trigger();
         QCOMPARE(seen.last(), QString("High Scores"));
         QCOMPARE(rows, QStringList({"42 3 ZoeQ", "7 0 Ann"}));
+        // The game did not go on behind the table, and goes on after it.
+        QCOMPARE(pausedWhileAsked.last(), true);
+        QVERIFY(!game->IsPaused());
 
         // Closed without a score: no name is asked for.
         const int dialogs = seen.size();
@@ -524,21 +541,21 @@ private slots:
         QVERIFY(sound->isCheckable());
         QVERIFY(sound->isChecked());
         QCOMPARE(sound->shortcut(), QKeySequence(Qt::Key_M));
-        QVERIFY(!window->GetSound().IsMuted());
+        QVERIFY(!window->GetView()->GetSession()->Sound().IsMuted());
 
         QTest::keyClick(window.get(), Qt::Key_M);
-        QVERIFY(window->GetSound().IsMuted());
+        QVERIFY(window->GetView()->GetSession()->Sound().IsMuted());
         QVERIFY(!sound->isChecked());
-        QCOMPARE(game->CurrentMoment(), Moment::SoundOff);
+        QCOMPARE(window->GetView()->GetSession()->OverlayText().banner, std::string("Sound off"));
         sound->trigger();
-        QVERIFY(!window->GetSound().IsMuted());
-        QCOMPARE(game->CurrentMoment(), Moment::SoundOn);
+        QVERIFY(!window->GetView()->GetSession()->Sound().IsMuted());
+        QCOMPARE(window->GetView()->GetSession()->OverlayText().banner, std::string("Sound on"));
 
         // The free camera's eye, seen through the game's shift of six units along y.
         game->cameraMode = 2;
         const OrbitPoint eye = window->GetView()->GetCamera().GetEye();
         const auto listenerAtEye = [&window, eye] {
-            const std::optional<Listener> listener = ListenerFromModelView(window->GetView()->GetCameraMatrix());
+            const std::optional<Listener> listener = ListenerFromModelView(window->GetView()->GetSession()->CameraMatrix());
             return listener && std::abs(listener->position.x - eye.x) < 1e-3 &&
                    std::abs(listener->position.y - (eye.y + 6.0)) < 1e-3 &&
                    std::abs(listener->position.z - eye.z) < 1e-3;
@@ -565,13 +582,13 @@ private slots:
         } expected[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
 
         // The build folder's Config.cfg holds the defaults, which are the High choice.
-        QCOMPARE(view->WaterImageSize(), 512);
-        QCOMPARE(view->RenderScale(), 100);
+        QCOMPARE(view->GetSession()->WaterImageSize(), 512);
+        QCOMPARE(view->GetSession()->RenderScale(), 100);
         for (int i : {2, 1, 0}) {
             QCOMPARE(choices[i]->text(), QString(expected[i].name));
             choices[i]->trigger();
-            QCOMPARE(view->WaterImageSize(), expected[i].waterImageSize);
-            QCOMPARE(view->RenderScale(), expected[i].renderScale);
+            QCOMPARE(view->GetSession()->WaterImageSize(), expected[i].waterImageSize);
+            QCOMPARE(view->GetSession()->RenderScale(), expected[i].renderScale);
             // Opening the menu marks the choice in effect, and only that one.
             QMetaObject::invokeMethod(detail, "aboutToShow");
             for (int j = 0; j < choices.size(); ++j) {
