@@ -149,7 +149,8 @@ TEST_F(LongGameTest, LargestLayoutUpdatesWithBallsInPlay)
         game.Update(Step);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         mostEntities = std::max(mostEntities, game.entities.list.size());
-        fewestBalls = std::min(fewestBalls, Count(IsBall));
+        fewestBalls =
+            std::min(fewestBalls, Count([](const Entity* entity) { return IsBall(entity) && !entity->dead; }));
     }
     ASSERT_GT(micros.size(), 100u);
     // One update loses at most the balls near the loose zone, never all three.

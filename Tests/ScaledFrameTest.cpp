@@ -2,9 +2,9 @@
 // render scale, which draws the 3D frame into a smaller image and scales it up to
 // the window. At the defaults the frame is the one drawn without them to the
 // pixel; every scale below 100 draws into colour and depth renderbuffers of its
-// share of the window; every other choice draws the same scene, water and reflection included,
-// over the whole window without OpenGL errors; and changing the detail again and
-// again keeps no OpenGL object that one change does not keep.
+// share of the window; every other choice draws the same scene, water and
+// reflection included, over the whole window without OpenGL errors; and changing
+// the detail again and again keeps no OpenGL object that one change does not keep.
 
 #include "ScaledFrame.h"
 #include "FixedState.h"
