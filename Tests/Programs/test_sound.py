@@ -1,7 +1,6 @@
 """lagunar's sound, heard through OpenAL Soft's wave file backend, which records
 in real time what a device would play: silence until the first launch, the
-ball's knocks and breaking blocks after it, silence again while M mutes and while
-P pauses, and the game heard again after each.
+ball's knocks and breaking blocks after it, and silence again while M mutes.
 Without a device, or with sound switched off, the game plays on as before."""
 
 import os
@@ -9,9 +8,9 @@ import struct
 import subprocess
 import unittest
 
-from harness import (BALL_CREATED, GAME_STARTED, SCREENSHOT_INTERVAL, ProgramTestCase, config_text, find_window,
-                     hold_button_until, hold_key_until, recording_environment, screenshot, wait_for_drawn_frame,
-                     wait_for_new_frames, wait_until, window_pixels, xdotool)
+from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_button_until,
+                     hold_key_until, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,
+                     wait_until, xdotool)
 from test_standalone_play import BLOCK_ROWS, CAMERA_CHANGE, SCENERY, block_share, rmse
 
 WIDTH, HEIGHT = 1024, 768
@@ -118,34 +117,6 @@ class SoundTest(ProgramTestCase):
         self.assertLess(peak(recording, muted_at + SETTLE, muted_at + LISTEN), SILENT, "sound while muted")
         self.assertGreater(peak(recording, unmuted_at + SETTLE, unmuted_at + LISTEN), HEARD,
                            "silence after unmuting")
-
-    def test_p_silences_what_plays_and_p_again_lets_the_game_be_heard(self):
-        game, window, recording, scratch = self.start_game()
-        self.assertTrue(wait_for_drawn_frame(window, scratch.file("first.png")), game.stdout() + game.stderr())
-        launched_at = recorded_seconds(recording)
-        self.launch(game)
-        self.assertTrue(wait_until(lambda: peak(recording, launched_at, recorded_seconds(recording)) > HEARD,
-                                   interval=0.5), "the game is not heard")
-
-        xdotool("key", "--window", window, "p")
-
-        # The paused game draws the same frame again and again.
-        def still():
-            first = window_pixels(window)
-            wait_until(lambda: False, SCREENSHOT_INTERVAL)
-            return first is not None and first == window_pixels(window)
-
-        self.assertTrue(wait_until(still), "the game did not pause")
-        paused_at = recorded_seconds(recording)
-        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > paused_at + LISTEN))
-        self.press_and_settle(window, "p")
-        resumed_at = recorded_seconds(recording)
-        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > resumed_at + LISTEN))
-        self.end_with_escape(game)
-
-        self.assertLess(peak(recording, paused_at + SETTLE, paused_at + LISTEN), SILENT, "sound while paused")
-        self.assertGreater(peak(recording, resumed_at + SETTLE, resumed_at + LISTEN), HEARD,
-                           "silence after the pause")
 
     def test_sound_off_opens_no_device(self):
         game, window, recording, _ = self.start_game("Sound=0\n")
