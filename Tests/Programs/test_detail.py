@@ -152,7 +152,8 @@ class DetailTest(ProgramTestCase):
                     self.assertTrue(wait_for_drawn_frame(window, shot, QT_VIEW), game.stdout())
                     detail[scale] = fine_detail(shot, SCENE)
                     game.stop()
-            self.assertLess(detail[50], HALF_SCALE_DETAIL * detail[100], f"{name}: {detail}")
+            with self.subTest(program=name):
+                self.assertLess(detail[50], HALF_SCALE_DETAIL * detail[100], detail)
 
 
 if __name__ == "__main__":
