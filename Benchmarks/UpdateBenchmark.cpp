@@ -4,7 +4,8 @@
 // and collision tests. The Game needs an OpenGL context (balls and models make
 // OpenGL objects), which a hidden window provides. Each benchmark iteration plays
 // ten seconds of game time on a freshly built level; the "per tick" counter is the
-// figure to read. A median tick slower than the goal below is reported as an error.
+// figure to read. A median tick slower than the goal below is reported as an error,
+// and the program then ends with status 1.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_update_benchmark --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -33,6 +35,10 @@ constexpr int TicksPerTopUp = 10;
 // A thousandth of the game time a tick stands for: the update never shows in a
 // frame's time, even on a slow machine with the software renderer.
 constexpr double GoalMicrosecondsPerTick = 20.0;
+
+// Google Benchmark prints an error beside the figures and exits with status 0, so
+// a script would take a missed goal for a met one.
+bool goalMissed = false;
 
 // The level whose layout lists the most entities; the game is left on it.
 int BusiestLevel(Game& game)
@@ -98,6 +104,7 @@ void GameUpdate(benchmark::State& state)
         std::ostringstream missed;
         missed << "median tick " << *middle << " microseconds, over the goal of " << GoalMicrosecondsPerTick;
         state.SkipWithError(missed.str().c_str());
+        goalMissed = true;
     }
     state.counters["level"] = scene.level;
     state.counters["entities"] = static_cast<double>(entities);
@@ -111,4 +118,18 @@ void GameUpdate(benchmark::State& state)
 // (three launcher balls with their cube maps) keep each repetition to seconds.
 BENCHMARK(GameUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (goalMissed) {
+        std::cerr << "lagunar_update_benchmark: the median tick missed its goal of " << GoalMicrosecondsPerTick
+                  << " microseconds\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,8 +1,9 @@
 // How the core is driven, and a long game to show it holds up: a player that
 // follows the balls with a jittery mouse plays the real game for 100,000 updates
 // (refilling the reserve whenever it runs dry) through every layout, while the
-// entity list and the effects stay bounded. A second test plays the largest
-// layout with balls in play and prints how long an update takes; the limit on
+// entity list and the effects stay bounded. A second test keeps three balls
+// flying through the largest layout: balls stay in play through every update and
+// the entity list stays bounded. It prints how long an update takes; the limit on
 // that time is the update benchmark's goal, since a test also runs sanitized and
 // beside other work.
 //
@@ -138,6 +139,8 @@ TEST_F(LongGameTest, LargestLayoutUpdatesWithBallsInPlay)
     game.Init();
     std::vector<double> micros;
     micros.reserve(Samples);
+    size_t mostEntities = 0;
+    int fewestBalls = BallsInPlay;
     for (int i = 0; i < Samples && game.level == 2; ++i) {
         for (int missing = BallsInPlay - Count(IsBall); missing > 0; --missing) {
             PlaceBall(-6.0f + 4.0f * missing, 2.0f, 2.0f * missing - 3.0f, 9.0f);
@@ -145,8 +148,14 @@ TEST_F(LongGameTest, LargestLayoutUpdatesWithBallsInPlay)
         const auto start = std::chrono::steady_clock::now();
         game.Update(Step);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        mostEntities = std::max(mostEntities, game.entities.list.size());
+        fewestBalls =
+            std::min(fewestBalls, Count([](const Entity* entity) { return IsBall(entity) && !entity->dead; }));
     }
     ASSERT_GT(micros.size(), 100u);
+    // One update loses at most the balls near the loose zone, never all three.
+    EXPECT_GE(fewestBalls, 1) << "every ball left play in one update";
+    EXPECT_LE(mostEntities, MaxEntities);
     std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
     const double median = micros[micros.size() / 2];
     std::printf("median update of layout 2 with %d balls in play: %.2f microseconds over %zu updates\n", BallsInPlay,

@@ -1,9 +1,10 @@
 // The detail settings on a real frame of the game: the water's image size and the
 // render scale, which draws the 3D frame into a smaller image and scales it up to
 // the window. At the defaults the frame is the one drawn without them to the
-// pixel; every other choice draws the same scene, water and reflection included,
-// over the whole window without OpenGL errors; and changing the detail again and
-// again keeps no OpenGL object that one change does not keep.
+// pixel; every scale below 100 draws into colour and depth renderbuffers of its
+// share of the window; every other choice draws the same scene, water and
+// reflection included, over the whole window without OpenGL errors; and changing
+// the detail again and again keeps no OpenGL object that one change does not keep.
 
 #include "ScaledFrame.h"
 #include "FixedState.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,6 +157,60 @@ TEST_F(ScaledFrameTest, EveryChoiceDrawsTheSceneWithItsWaterOverTheWholeWindow)
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], Width);
         EXPECT_EQ(viewport[3], Height);
+    }
+}
+
+// The size of the renderbuffer attached to the bound framebuffer at attachment, or
+// (0, 0) when none is.
+std::pair<GLint, GLint> AttachedRenderbufferSize(GLenum attachment)
+{
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_RENDERBUFFER) {
+        return {0, 0};
+    }
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    GLint width = 0;
+    GLint height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    return {width, height};
+}
+
+TEST_F(ScaledFrameTest, EachScaleDrawsIntoColourAndDepthRenderbuffersOfItsShareOfTheWindow)
+{
+    const struct {
+        int renderScale; // percent
+        int width;       // pixels
+        int height;
+    } cases[] = {{80, 320, 240}, {60, 240, 180}, {50, 200, 150}, {25, 100, 75}, {100, Width, Height}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::Message() << test.renderScale << "%");
+        Choose({256, test.renderScale});
+        EXPECT_EQ(scaledFrame.DrawnWidth(), test.width);
+        EXPECT_EQ(scaledFrame.DrawnHeight(), test.height);
+        scaledFrame.Begin();
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], test.width);
+        EXPECT_EQ(viewport[3], test.height);
+        if (test.renderScale < 100) {
+            EXPECT_NE(bound, 0) << "drawn into the window";
+            const std::pair<GLint, GLint> size{test.width, test.height};
+            EXPECT_EQ(AttachedRenderbufferSize(GL_COLOR_ATTACHMENT0), size);
+            EXPECT_EQ(AttachedRenderbufferSize(GL_DEPTH_ATTACHMENT), size);
+        } else {
+            EXPECT_EQ(bound, 0) << "the full scale draws straight into the window";
+        }
+        scaledFrame.End();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
 

@@ -1,15 +1,19 @@
 // The sound: which effect answers each event and how many start in one update,
 // the loudness of each volume and mute, where the listener stands under each
-// camera of the game, the effect files the asset generator makes, and the pool of
-// sources on a device that plays nowhere.
+// camera of the game, the effect files the asset generator makes and the files it
+// refuses, the pool of sources, the placing of a sound between the left and the
+// right channel and the player's volume, heard through a device that records to
+// a file.
 
 #include "AudioDevice.h"
 #include "Exception.h"
 #include "Listener.h"
+#include "PlayerSettings.h"
 #include "ResourcesPath.h"
 #include "ScratchFolder.h"
 #include "SoundEffects.h"
 #include "SoundFile.h"
+#include "SoundPlayer.h"
 #include "WorldFixture.h"
 
 #include <GL/glew.h>
@@ -18,11 +22,14 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +242,22 @@ TEST(SoundFilesTest, KnocksTellThePaddleTheWallAndABlockApartByPitch)
     EXPECT_GT(block, 1.4 * wall);
 }
 
+// A 16-bit PCM wave file of silence.
+std::string WaveFile(int channels, int sampleRate, int frames)
+{
+    const auto bytes = [](uint32_t value, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        }
+        return out;
+    };
+    const uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
+    return "RIFF" + bytes(36 + dataSize, 4) + "WAVEfmt " + bytes(16, 4) + bytes(1, 2) + bytes(channels, 2) +
+           bytes(sampleRate, 4) + bytes(sampleRate * channels * 2, 4) + bytes(channels * 2, 2) + bytes(16, 2) + "data" +
+           bytes(dataSize, 4) + std::string(dataSize, '\0');
+}
+
 TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
 {
     std::ifstream boomFile(ResourcesPath + "Sounds/Boom.flac", std::ios::binary);
@@ -244,12 +267,25 @@ TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
     ScratchFolder::Write("Half.flac", boom.substr(0, boom.size() / 2));
     ScratchFolder::Write("Empty.flac", "");
     ScratchFolder::Write("Text.flac", "XRes = 1024\n");
-    for (const char* name : {"Missing.flac", "Half.flac", "Empty.flac", "Text.flac"}) {
+    // Well-formed files that no effect may be: two channels, or far too long.
+    ScratchFolder::Write("Stereo.wav", WaveFile(2, 8000, 4000));
+    ScratchFolder::Write("Long.wav", WaveFile(1, 8000, 8000 * 11));
+    // The same writer's mono file of a second is an effect.
+    ScratchFolder::Write("Mono.wav", WaveFile(1, 8000, 8000));
+    EXPECT_EQ(ReadSoundFile("Mono.wav").samples.size(), 8000u);
+    const struct {
+        const char* name;
+        const char* problem; // besides the name
+    } cases[] = {{"Missing.flac", ""},         {"Half.flac", ""},
+                 {"Empty.flac", ""},           {"Text.flac", ""},
+                 {"Stereo.wav", "2 channels"}, {"Long.wav", "88000 samples"}};
+    for (const auto& test : cases) {
         try {
-            ReadSoundFile(name);
-            ADD_FAILURE() << name << " was read";
+            ReadSoundFile(test.name);
+            ADD_FAILURE() << test.name << " was read";
         } catch (const Exception& exception) {
-            EXPECT_THAT(DiagnosticReport(exception), ::testing::HasSubstr(name));
+            EXPECT_THAT(DiagnosticReport(exception),
+                        ::testing::AllOf(::testing::HasSubstr(test.name), ::testing::HasSubstr(test.problem)));
         }
     }
 }
@@ -258,46 +294,228 @@ TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
 
 namespace {
 
-// The pool on OpenAL Soft's null device, which mixes in real time without
-// playing: a one-second sound stays playing for the few milliseconds of a case.
-class SourcePoolTest : public ::testing::Test {
+// OpenAL Soft's wave file backend, which mixes in real time as a device would and
+// writes what it plays, in stereo, to a file of this process's own folder. OpenAL
+// reads its settings once, at the first call, so every case here shares them.
+class WaveDeviceTest : public ::testing::Test {
 protected:
+    static constexpr int Rate = 22050; // samples per second of the recording and of the test sounds
+
     static void SetUpTestSuite()
     {
-        // Read when OpenAL is first called, which no other test of this program does.
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        static const boost::filesystem::path folder = [] {
+            const boost::filesystem::path made =
+                boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("lagunar-sound-%%%%-%%%%");
+            boost::filesystem::create_directories(made);
+            std::ofstream(made / "alsoft.conf")
+                << "drivers = wave\nfrequency = " << Rate
+                << "\nchannels = stereo\nsample-type = int16\n[wave]\nfile = " << (made / "recording.wav").string()
+                << "\n";
+            setenv("ALSOFT_CONF", (made / "alsoft.conf").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            std::atexit([] {
+                boost::system::error_code ignored;
+                boost::filesystem::remove_all(folder, ignored);
+            });
+            return made;
+        }();
+        recording = (folder / "recording.wav").string();
+    }
+
+    // A tone of the given length, so long by default that no stall of a slow,
+    // sanitized run lets it end within a case.
+    static DecodedSound Tone(double seconds = 120.0)
+    {
+        DecodedSound sound;
+        sound.sampleRate = Rate;
+        sound.samples.resize(static_cast<std::size_t>(seconds * Rate));
+        for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+            sound.samples[i] = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / Rate));
+        }
+        return sound;
+    }
+
+    // Whether condition became true within a minute, which only a hang reaches.
+    template <typename Condition> static bool WaitUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Bytes the recording holds so far, its header included.
+    static std::uintmax_t RecordedBytes()
+    {
+        boost::system::error_code missing;
+        const std::uintmax_t size = boost::filesystem::file_size(recording, missing);
+        return missing ? 0 : size;
+    }
+
+    // The samples of a finished recording, left and right interleaved.
+    static std::vector<int16_t> RecordedSamples()
+    {
+        std::ifstream file(recording, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t data = bytes.find("data");
+        EXPECT_NE(data, std::string::npos) << "no wave file at " << recording;
+        std::vector<int16_t> samples;
+        for (std::size_t i = data == std::string::npos ? bytes.size() : data + 8; i + 1 < bytes.size(); i += 2) {
+            samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (bytes[i + 1] << 8)));
+        }
+        return samples;
+    }
+
+    static inline std::string recording;
+};
+
+class SourcePoolTest : public WaveDeviceTest {
+protected:
+    ALint Get(ALuint source, ALenum parameter) const
+    {
+        ALint value = 0;
+        alGetSourcei(source, parameter, &value);
+        return value;
+    }
+
+    // The x of each source's place, from left to right, of the sources in the state.
+    std::vector<float> PlacesInState(ALint state) const
+    {
+        std::vector<float> places;
+        for (const ALuint source : sources.Names()) {
+            if (Get(source, AL_SOURCE_STATE) == state) {
+                ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
+                alGetSource3f(source, AL_POSITION, &x, &y, &z);
+                places.push_back(x);
+            }
+        }
+        std::sort(places.begin(), places.end());
+        return places;
     }
 
     AudioDevice device;
     AudioContext context{device};
-    SoundBuffer boom{ReadSoundFile(ResourcesPath + "Sounds/" + SoundFileName(SoundEffect::Boom))};
+    SoundBuffer tone{Tone()};
     SourcePool sources;
 };
 
 TEST_F(SourcePoolTest, PauseHoldsWhatPlaysResumePlaysItOnAndStopEndsIt)
 {
     EXPECT_EQ(sources.CountInState(AL_INITIAL), SourcePool::Size);
-    for (int i = 0; i < 3; ++i) {
-        sources.Start(boom, {static_cast<float>(i), 0.0f, 0.0f});
+    // Two blips that end before the pause, among three sounds that play on: only
+    // what was paused plays again, from where it was held.
+    const SoundBuffer blip{Tone(0.02)};
+    for (int i = 0; i < 5; ++i) {
+        sources.Start(i < 3 ? tone : blip, {static_cast<float>(i), 0.0f, 0.0f});
     }
-    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    ASSERT_TRUE(WaitUntil([&] { return sources.CountInState(AL_STOPPED) == 2; })) << "the blips play on";
+    const std::vector<float> longOnes{0.0f, 1.0f, 2.0f};
+    EXPECT_EQ(PlacesInState(AL_PLAYING), longOnes);
+    ASSERT_TRUE(WaitUntil([&] { return Get(sources.Names()[0], AL_SAMPLE_OFFSET) > 0; })) << "nothing is mixed";
+
     sources.Pause();
-    EXPECT_EQ(sources.CountInState(AL_PAUSED), 3u);
+    EXPECT_EQ(PlacesInState(AL_PAUSED), longOnes);
     EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+    std::vector<ALint> heldAt;
+    for (std::size_t i = 0; i < 3; ++i) {
+        heldAt.push_back(Get(sources.Names()[i], AL_SAMPLE_OFFSET));
+    }
+
     sources.Resume();
-    EXPECT_EQ(sources.CountInState(AL_PLAYING), 3u);
+    EXPECT_EQ(PlacesInState(AL_PLAYING), longOnes);
+    EXPECT_EQ(PlacesInState(AL_STOPPED), (std::vector<float>{3.0f, 4.0f})) << "a finished sound plays again";
     EXPECT_EQ(sources.CountInState(AL_PAUSED), 0u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(Get(sources.Names()[i], AL_SAMPLE_OFFSET), heldAt[i]) << "source " << i << " started over";
+        EXPECT_EQ(Get(sources.Names()[i], AL_BUFFER), static_cast<ALint>(tone.Name()));
+    }
     sources.Stop();
     EXPECT_EQ(sources.CountInState(AL_PLAYING), 0u);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-TEST_F(SourcePoolTest, MoreSoundsThanSourcesKeepEverySourceBusyWithoutAnError)
+TEST_F(SourcePoolTest, MoreSoundsThanSourcesTakeTheSourcesThatStartedLongestAgo)
 {
-    for (std::size_t i = 0; i < 2 * SourcePool::Size + 3; ++i) {
-        sources.Start(boom, {});
-        EXPECT_EQ(sources.CountInState(AL_PLAYING), std::min(i + 1, SourcePool::Size)) << i;
+    // Sound i is placed at x = i, so the places heard tell which sounds were kept.
+    const std::size_t starts = 2 * SourcePool::Size + 3;
+    for (std::size_t i = 0; i < starts; ++i) {
+        sources.Start(tone, {static_cast<float>(i), 0.0f, 0.0f});
+        const std::size_t heard = std::min(i + 1, SourcePool::Size);
+        std::vector<float> newest;
+        for (std::size_t kept = i + 1 - heard; kept <= i; ++kept) {
+            newest.push_back(static_cast<float>(kept));
+        }
+        ASSERT_EQ(PlacesInState(AL_PLAYING), newest) << "after sound " << i;
     }
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// Sound placed in the scene: with the listener at the origin facing -z, as OpenAL
+// starts it, a sound to the right is louder in the right channel, and to the left
+// in the left one.
+class PlacedSoundTest : public WaveDeviceTest {
+protected:
+    // The loudness (root mean square) of the left and the right channel of a
+    // recording of the tone placed at x.
+    static std::pair<double, double> Recorded(float x)
+    {
+        {
+            AudioDevice device;
+            AudioContext context{device};
+            SoundBuffer tone{Tone()};
+            SourcePool sources;
+            sources.Start(tone, {x, 0.0f, 0.0f});
+            constexpr std::uintmax_t HalfASecond = Rate * 2 * sizeof(int16_t) / 2; // bytes of stereo
+            EXPECT_TRUE(WaitUntil([] { return RecordedBytes() > 4096 + HalfASecond; })) << "nothing recorded";
+        }
+        const std::vector<int16_t> samples = RecordedSamples();
+        double left = 0.0, right = 0.0;
+        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+            left += static_cast<double>(samples[i]) * samples[i];
+            right += static_cast<double>(samples[i + 1]) * samples[i + 1];
+        }
+        const double frames = std::max<double>(1.0, samples.size() / 2.0);
+        return {std::sqrt(left / frames), std::sqrt(right / frames)};
+    }
+};
+
+TEST_F(PlacedSoundTest, ASoundToOneSideIsLouderInThatSidesChannel)
+{
+    const auto [rightLeft, rightRight] = Recorded(5.0f);
+    EXPECT_GT(rightRight, 500.0) << "the tone is heard";
+    EXPECT_GT(rightRight, 2.0 * rightLeft) << "a sound on the right";
+    const auto [leftLeft, leftRight] = Recorded(-5.0f);
+    EXPECT_GT(leftLeft, 2.0 * leftRight) << "a sound on the left";
+}
+
+// The player's volume setting as the player applies it: a knock at a quarter of
+// the volume comes out at a sixteenth of the loudness.
+TEST_F(PlacedSoundTest, SoundVolumeSetsTheLoudnessOfWhatThePlayerPlays)
+{
+    const auto loudest = [](int volume) {
+        {
+            PlayerSettings settings;
+            settings.soundVolume = volume;
+            SoundPlayer player(settings, ResourcesPath + "Sounds/");
+            EXPECT_TRUE(player.HasDevice());
+            player.Play({{Kind::BallHitWall, {0.0f, 0.0f, -1.0f}}});
+            // The knock is over within a second.
+            EXPECT_TRUE(WaitUntil([] { return RecordedBytes() > 4096 + Rate * 2 * sizeof(int16_t); }));
+        }
+        int peak = 0;
+        for (const int16_t sample : RecordedSamples()) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        return peak;
+    };
+    const int full = loudest(100);
+    const int quarter = loudest(25);
+    EXPECT_GT(full, 4000) << "the knock is heard";
+    EXPECT_NEAR(static_cast<double>(quarter) / full, 1.0 / 16.0, 0.02);
 }
 
 } // namespace

@@ -75,6 +75,8 @@ public:
     void Stop();
     // How many sources are in the state: AL_PLAYING, AL_PAUSED, AL_STOPPED or AL_INITIAL.
     std::size_t CountInState(ALint state) const;
+    // Each source's OpenAL name, to read what it plays and where.
+    const std::array<ALuint, Size>& Names() const { return sources; }
 
 private:
     std::array<ALuint, Size> sources{};

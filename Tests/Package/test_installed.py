@@ -79,10 +79,20 @@ class InstalledGameTest(ProgramTestCase):
 
     def start_installed(self, name):
         """Starts a launcher. It waits for the program, to keep its output, so the
-        program's windows carry another process id than the launcher's."""
+        program's windows carry another process id than the launcher's. The whole
+        process group is ended with the test."""
         process = Running(os.path.join(GAMES, name), self.elsewhere)
         self.running.append(process)
         return process
+
+    def find_game_window(self, launcher, name="lagunar", title="Lagunar"):
+        """The window of the game that this test's launcher started: a window of an
+        earlier test's game, had it lived on, carries another process id."""
+        game = launcher.member(name)
+        self.assertIsNotNone(game, launcher.stdout() + launcher.stderr())
+        if name == "lagunar_qt":
+            return test_water_and_qt.find_top_level(QT_CLASS, QT_SIZE, launcher, pid=game)
+        return find_window(title, process=launcher.process, pid=game)
 
     def launch(self, name, environment=None):
         """Runs a launcher to its end. Without a display, so that a failing lagunar's
@@ -102,7 +112,7 @@ class InstalledGameTest(ProgramTestCase):
         recording_env, recording = recording_environment(self.elsewhere)
         os.environ.update(recording_env)
         game = self.start_installed("lagunar")
-        window = find_window("Lagunar")
+        window = self.find_game_window(game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout())
         with open(os.path.join(DATA, "Config.cfg")) as default, open(os.path.join(self.folder, "Config.cfg")) as own:
@@ -150,7 +160,7 @@ class InstalledGameTest(ProgramTestCase):
     def test_players_settings_are_kept(self):
         self.write_player_config(config_text(x_res=640, y_res=400))
         game = self.start_installed("lagunar")
-        window = find_window("Lagunar")
+        window = self.find_game_window(game)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertEqual(window_geometry(window)[2:], (640, 400))
         close_window(window)
@@ -160,7 +170,7 @@ class InstalledGameTest(ProgramTestCase):
 
     def test_lagunar_qt_starts_and_its_close_button_ends_it_with_status_0(self):
         game = self.start_installed("lagunar_qt")
-        window = test_water_and_qt.find_top_level(QT_CLASS, QT_SIZE, game)
+        window = self.find_game_window(game, "lagunar_qt")
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         # The level's launchers build their balls last in the game's creation.
         self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())

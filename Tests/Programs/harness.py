@@ -83,14 +83,15 @@ def run(name, cwd, timeout=HANG_TIMEOUT):
 
 
 class Running:
-    """A program started in the background, with its output collected in files."""
+    """A program started in the background, in a process group of its own, with its
+    output collected in files."""
 
     def __init__(self, name, cwd, args=(), env=None):
         self.out = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.err = tempfile.TemporaryFile(mode="w+", errors="replace")
         self.process = subprocess.Popen([program(name), *args], cwd=cwd, stdin=subprocess.DEVNULL,
                                         stdout=self.out, stderr=self.err, text=True, env=env,
-                                        preexec_fn=die_with_the_test)
+                                        process_group=0, preexec_fn=die_with_the_test)
 
     def stdout(self):
         self.out.seek(0)
@@ -110,7 +111,34 @@ class Running:
     def wait(self, timeout=HANG_TIMEOUT):
         return self.process.wait(timeout=timeout)
 
+    def member(self, name, timeout=HANG_TIMEOUT):
+        """The process id of the program called name that this one started (a
+        launcher's game), once it runs; None when this one ends first."""
+
+        def found():
+            for entry in os.listdir("/proc"):
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                    # The program file, not the name: a launcher's shells carry its name.
+                    command = os.path.basename(os.readlink(f"/proc/{entry}/exe"))
+                except (OSError, IndexError):
+                    continue
+                # After the ")" that ends the name: state, parent, process group.
+                if int(fields[2]) == self.process.pid and command == name:
+                    return int(entry)
+            return self.has_ended()
+
+        pid = wait_until(found, timeout, interval=0.2)
+        return pid if pid is not True and pid else None
+
     def stop(self):
+        # The whole group: a launcher's game lives on in its pipeline after the
+        # launcher itself has gone.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -143,12 +171,13 @@ def xdotool(*args):
         return ""
 
 
-def find_window(name, timeout=HANG_TIMEOUT, process=None):
+def find_window(name, timeout=HANG_TIMEOUT, process=None, pid=None):
     """The id of the first visible window whose title is exactly name, of the given
-    process when there is one; None when the process ends first."""
+    process when there is one (or of the process id pid, a process that it
+    started); None when the process ends first."""
 
     def found():
-        owner = ("--pid", process.pid) if process is not None else ()
+        owner = ("--pid", pid or process.pid) if process is not None else ()
         windows = xdotool("search", "--all", "--onlyvisible", *owner, "--name", f"^{name}$").split()
         return windows[0] if windows else (process is not None and process.poll() is not None)
 

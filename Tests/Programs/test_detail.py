@@ -2,7 +2,9 @@
 window's size and scales it up over the whole window, with the overlay sharp on
 top (read with OCR, F adding the frame rate); a window resized with xdotool is
 drawn to its edges; F11 goes to full screen at the display's size and back; and
-both programs report a detail setting out of its range as a configuration error."""
+both programs report a detail setting out of its range as a configuration error,
+the Qt program in a box. Both programs take RenderScale from Config.cfg: at 50 the
+scene loses its fine detail."""
 
 import os
 import subprocess
@@ -11,6 +13,7 @@ import unittest
 from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, run, screenshot,
                      wait_for_drawn_frame, wait_until, window_geometry, xdotool)
 from test_hud import READ_INTERVAL, STATUS, WHITE_TEXT, read_text, reads
+from test_water_and_qt import QT_CLASS, QT_SIZE, QT_VIEW, find_top_level
 
 WIDTH, HEIGHT = 800, 600
 # The clear colour, which shows wherever a frame leaves the window undrawn.
@@ -19,6 +22,11 @@ CLEAR_COLOUR = (102, 102, 204)
 EDGE = 8
 # The frame rate at the top right of an 800 x 600 window.
 FRAME_RATE = (560, 0, 240, 60)
+# The field and the lagoon below the overlay's banners, in either program's 800 x 600 window.
+SCENE = (150, 330, 500, 180)
+# Share of the fine detail of the full scale that a frame drawn at half the size
+# and scaled up keeps at most: linear filtering halves the sharpest steps.
+HALF_SCALE_DETAIL = 0.8
 
 
 def strip_pixels(path, crop):
@@ -27,6 +35,16 @@ def strip_pixels(path, crop):
     data = subprocess.run(["convert", f"{path}[{width}x{height}+{x}+{y}]", "-depth", "8", "rgb:-"],
                           capture_output=True, check=True).stdout
     return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+
+def fine_detail(path, crop):
+    """The mean brightness step between neighbouring pixels of crop of an image,
+    across and down: sharp edges and fine texture raise it, blur lowers it."""
+    pixels = [sum(pixel) / 3 for pixel in strip_pixels(path, crop)]
+    width, height = crop[2], crop[3]
+    steps = [abs(pixels[i] - pixels[i + 1]) for i in range(len(pixels) - 1) if (i + 1) % width]
+    steps += [abs(pixels[i] - pixels[i + width]) for i in range(len(pixels) - width)]
+    return sum(steps) / len(steps)
 
 
 def undrawn_edge_pixels(path, size):
@@ -108,11 +126,34 @@ class DetailTest(ProgramTestCase):
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("[tag_error_message*] = Value out of range", result.stdout)
                 self.assertIn(detail, result.stdout)
-                # The Qt program reports it too, and stays open without a game.
+                # The Qt program reports it too, in a box, and ends when it is read.
                 qt = self.start("lagunar_qt", scratch.path)
-                self.assertTrue(qt.wait_for_output(detail), qt.stdout())
-                self.assertFalse(qt.has_ended())
-                qt.stop()
+                box = find_window("Lagunar cannot start", process=qt.process)
+                self.assertIsNotNone(box, qt.stdout() + qt.stderr())
+                self.assertIn(detail, qt.stdout())
+                xdotool("windowfocus", "--sync", box)
+                xdotool("key", "Return")
+                self.assertEqual(qt.wait(), 1, qt.stdout() + qt.stderr())
+
+    def test_render_scale_from_the_settings_file_blurs_the_scene_in_either_program(self):
+        for name in ("lagunar", "lagunar_qt"):
+            detail = {}
+            for scale in (100, 50):
+                with self.subTest(program=name, scale=scale):
+                    scratch = self.scratch()
+                    scratch.write_config(config_text(x_res=QT_SIZE[0], y_res=QT_SIZE[1]) + f"RenderScale = {scale}\n")
+                    game = self.start(name, scratch.path)
+                    if name == "lagunar":
+                        window = find_window("Lagunar", process=game.process)
+                    else:
+                        window = find_top_level(QT_CLASS, QT_SIZE, game)
+                    self.assertIsNotNone(window, game.stdout() + game.stderr())
+                    shot = scratch.file("scene.png")
+                    self.assertTrue(wait_for_drawn_frame(window, shot, QT_VIEW), game.stdout())
+                    detail[scale] = fine_detail(shot, SCENE)
+                    game.stop()
+            with self.subTest(program=name):
+                self.assertLess(detail[50], HALF_SCALE_DETAIL * detail[100], detail)
 
 
 if __name__ == "__main__":

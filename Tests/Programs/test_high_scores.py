@@ -7,8 +7,9 @@ import os
 import pwd
 import unittest
 
-from harness import HANG_TIMEOUT, hold_key_until, wait_until, xdotool
-from test_hud import READ_INTERVAL, WHITE_TEXT, YELLOW_TEXT, HudTestCase, read_text, reads
+from harness import HANG_TIMEOUT, hold_key_until, wait_for_new_frames, wait_until, xdotool
+from test_hud import FIELD, READ_INTERVAL, WHITE_TEXT, YELLOW_TEXT, HudTestCase, read_text, reads
+from test_sound import APPLIED_FRAMES
 
 # Below the banner's hint, in the banner's yellow: "New high score!".
 NEWS = (100, 270, 600, 42)
@@ -71,10 +72,13 @@ class HighScoresTest(HudTestCase):
         with open(os.path.join(self.shots, "HighScores.txt.damaged"), "rb") as aside:
             self.assertEqual(aside.read(), DAMAGED)
 
-        # H shows the table and holds the game until H again.
+        # H shows the table and holds the game until H again: the ball in play and
+        # the water stand still.
+        span = self.frames_span(window)
         xdotool("key", "h")
         self.assertTrue(wait_until(lambda: reads(self.banner(window), "highscores"), HANG_TIMEOUT, READ_INTERVAL))
         self.assertTrue(reads(self.banner(window), "presshto"))
+        self.assertTrue(self.still(window, FIELD, span, samples=3), "the game moves on under the table")
         xdotool("key", "h")
         self.assertTrue(wait_until(lambda: not reads(self.banner(window), "highscores"), HANG_TIMEOUT,
                                    READ_INTERVAL))
@@ -90,8 +94,9 @@ class HighScoresTest(HudTestCase):
         game, window = self.start_game(more_config=QUIET + "HighScores = 0\n", files={"HighScores.txt": DAMAGED})
         self.assertTrue(self.play_until_scored(game, window), "no score read")
         xdotool("key", "h")
-        # The P test shows a banner is read within a frame or two of the key; H brings none.
-        self.assertTrue(wait_until(lambda: self.status(window)[0] is not None, HANG_TIMEOUT, READ_INTERVAL))
+        # The P test shows a banner is read within a frame or two of the key; H brings
+        # none, and the game plays on: new frames keep coming.
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stood still after H")
         self.assertFalse(reads(self.banner(window), "highscores"))
         self.quit(game)
 

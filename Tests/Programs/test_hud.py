@@ -134,11 +134,16 @@ class HudTestCase(ProgramTestCase):
         self.assertTrue(wait_for_new_frames(window, 3))
         return time.monotonic() - began
 
-    def still(self, window, crop, seconds):
-        """Whether crop of the window shows the same pixels seconds apart."""
+    def still(self, window, crop, seconds, samples=1):
+        """Whether crop of the window shows the same pixels over samples spans of
+        seconds, looked at after each: a stall of the machine during one span would
+        hide a moving game, but not during several."""
         first = self.shot(window)
-        time.sleep(seconds)
-        return same_pixels(first, self.shot(window), crop)
+        for _ in range(samples):
+            time.sleep(seconds)
+            if not same_pixels(first, self.shot(window), crop):
+                return False
+        return True
 
     def lose_game(self, game, window):
         """Plays the five balls of a fresh game until the "Game over" banner shows."""
@@ -192,7 +197,7 @@ class HudTest(HudTestCase):
         self.assertTrue(wait_until(lambda: reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
         self.assertTrue(reads(self.banner(window), "presspto"))
         # Nothing moves during a pause: not the ball, not the water.
-        self.assertTrue(self.still(window, FIELD, span))
+        self.assertTrue(self.still(window, FIELD, span, samples=3))
 
         xdotool("key", "p")
         self.assertTrue(wait_until(lambda: not reads(self.banner(window), "paused"), HANG_TIMEOUT, READ_INTERVAL))
@@ -255,7 +260,7 @@ class HudTest(HudTestCase):
         # Game > Pause is checked: the view stands still while the timer goes on. Once
         # it first looks still, it must stay so for as long as a few frames took before.
         self.assertTrue(wait_until(lambda: self.still(window, view, SCREENSHOT_INTERVAL), HANG_TIMEOUT))
-        self.assertTrue(self.still(window, view, span), "the view kept changing")
+        self.assertTrue(self.still(window, view, span, samples=3), "the view kept changing")
         xdotool("key", "p")
         moving = self.shot(window)
         self.assertTrue(wait_until(lambda: not same_pixels(moving, self.shot(window), view), HANG_TIMEOUT))

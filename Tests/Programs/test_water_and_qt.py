@@ -38,11 +38,15 @@ def windows_of_class(window_class):
     return xdotool("search", "--onlyvisible", "--class", f"^{window_class}$").split()
 
 
-def find_top_level(window_class, size, process):
-    """The window of the given size among those of the class (Qt's child windows share it)."""
+def find_top_level(window_class, size, process, pid=None):
+    """The window of the given size among those of the class (Qt's child windows
+    share it) of the process (or of the process id pid, a process that it started)."""
 
     def found():
         for window in windows_of_class(window_class):
+            # A window of a program just ended may linger until X has seen it go.
+            if xdotool("getwindowpid", window) != str(pid or process.process.pid):
+                continue
             geometry = xdotool("getwindowgeometry", "--shell", window)
             if f"WIDTH={size[0]}" in geometry and f"HEIGHT={size[1]}" in geometry:
                 return window
