@@ -1,12 +1,13 @@
-// How long a frame of `lagunar` takes: the real Game with the real assets in a real
-// window, level 0 with two balls in flight and the sparks of block hits (with
-// --explosion also a dynamite explosion's smoke and fires, the heaviest effect),
-// drawn and updated as the standalone program's loop does it. In one run it measures
+// How long a frame of `lagunar` takes: the real play session with the real assets
+// in a real window, level 0 with two balls in flight and the sparks of block hits
+// (with --explosion also a dynamite explosion's smoke and fires, the heaviest
+// effect), drawn and ticked by the same calls as the standalone program's loop.
+// In one run it measures
 // - a clear-and-swap baseline of the same window,
 // - the whole frame (Draw, Update, mouse, swap) as the player gets it,
 // - the same frame with the pipeline finished after every stage, which shows
 //   where the time goes: the reflection and refraction passes, the water surface,
-//   the window's scene, the on-screen display, the update, the sound and the swap; with the
+//   the window's scene, the on-screen display, the tick (update and sound) and the swap; with the
 //   pixels the driver shaded in each drawing stage, which a busy machine does not
 //   disturb at all;
 // - the whole frame and its stages once more without the two levers that leave
@@ -29,11 +30,10 @@
 
 #include "BenchmarkWindow.h"
 #include "Game.h"
-#include "Hud.h"
 #include "Image.h"
 #include "MutedStandardOutput.h"
+#include "PlaySession.h"
 #include "PlayerSettings.h"
-#include "ResourcesPath.h"
 #include "ScaledFrame.h"
 #include "ScriptedPlay.h"
 #include "SoundPlayer.h"
@@ -150,8 +150,7 @@ enum Stage {
     WindowScene,
     ScaleUp,
     Overlay,
-    UpdateAndInput,
-    Sounds,
+    TickAndInput,
     Swap,
     StageCount
 };
@@ -265,47 +264,16 @@ Samples MeasureClearAndSwap(BenchmarkWindow& window, const Options& options)
     return samples;
 }
 
-// The frame as the standalone program draws it, with the overlay where it is switched on.
-void DrawFrame(Game& game, Hud& hud, const ScaledFrame& scaledFrame, const Options& options)
-{
-    scaledFrame.Begin();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    game.Draw();
-    scaledFrame.End();
-    if (options.hud) {
-        hud.Draw(game, options.width, options.height);
-    }
-}
-
-// The standalone program's sound after an update: the update's events, and the
-// listener at the camera that the frame was drawn from.
-struct FrameSound {
-    SoundPlayer player{PlayerSettings(), ResourcesPath + "Sounds/"};
-    std::vector<GameEvent> events;
-
-    void Play(Game& game)
-    {
-        game.TakeEvents(events);
-        player.Play(events);
-        float modelView[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        player.FollowCamera(modelView);
-    }
-};
-
 // The standalone program's frame, with a fixed step instead of the measured time.
-Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, const ScaledFrame& scaledFrame,
-                           FrameSound& sound, ScriptedPlay& play, const Options& options)
+Samples MeasureWholeFrames(BenchmarkWindow& window, PlaySession& session, ScriptedPlay& play, const Options& options)
 {
     play.Restart();
     Samples samples;
     for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
         const Stamp start = Now();
-        DrawFrame(game, hud, scaledFrame, options);
-        game.Update(FrameStep);
-        sound.Play(game);
-        game.ProcessMouse(MouseState());
+        session.DrawFrame();
+        session.Tick(FrameStep);
+        session.ProcessMouse(MouseState());
         window.SwapBuffers();
         if (frame >= options.warmUp) {
             samples.Add(start, Now());
@@ -316,14 +284,18 @@ Samples MeasureWholeFrames(BenchmarkWindow& window, Game& game, Hud& hud, const 
 }
 
 const char* const StageNames[StageCount] = {
-    "clear, camera and light", "reflection pass",   "refraction pass",  "water surface", "window scene",
-    "scale-up to the window",  "on-screen display", "update and input", "sound",         "swap",
+    "clear, camera and light", "reflection pass",   "refraction pass",       "water surface", "window scene",
+    "scale-up to the window",  "on-screen display", "tick (update, sound)", "swap",
 };
 
-// Game::Draw's steps for camera mode 0 and the overlay, one by one, with the pipeline finished after each.
-std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud, const ScaledFrame& scaledFrame,
-                                   FrameSound& sound, ScriptedPlay& play, const Options& options)
+// The session's frame taken apart: Game::Draw's steps for camera mode 0 between
+// the scaled frame's two ends, then the overlay and the tick, one by one, with the
+// pipeline finished after each.
+std::vector<Samples> MeasureStages(BenchmarkWindow& window, PlaySession& session, ScriptedPlay& play,
+                                   const Options& options)
 {
+    Game& game = session.GetGame();
+    const ScaledFrame& scaledFrame = session.GetScaledFrame();
     play.Restart();
     std::vector<Samples> stages(StageCount);
     ShadedPixelCounter counter;
@@ -361,17 +333,14 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
         ends[ScaleUp + 1] = Now();
         counter.Start(Overlay);
 
-        hud.Draw(game, options.width, options.height);
+        session.DrawOverlay();
         glFinish();
         ends[Overlay + 1] = Now();
         counter.Stop();
 
-        game.Update(FrameStep);
-        game.ProcessMouse(MouseState());
-        ends[UpdateAndInput + 1] = Now();
-
-        sound.Play(game);
-        ends[Sounds + 1] = Now();
+        session.Tick(FrameStep);
+        session.ProcessMouse(MouseState());
+        ends[TickAndInput + 1] = Now();
 
         window.SwapBuffers();
         ends[Swap + 1] = Now();
@@ -390,9 +359,9 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, Game& game, Hud& hud
 }
 
 // The frame as the window shows it, from the back buffer before the swap.
-void WriteScreenshot(Game& game, Hud& hud, const ScaledFrame& scaledFrame, const Options& options)
+void WriteScreenshot(PlaySession& session, const Options& options)
 {
-    DrawFrame(game, hud, scaledFrame, options);
+    session.DrawFrame();
     std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -466,11 +435,11 @@ void Report(const Options& options, const Samples& baseline, const Measurement& 
 }
 
 // The chosen detail beside the default detail of the same run.
-void ReportDetail(const Options& options, const ScaledFrame& scaledFrame, const Measurement& defaults,
+void ReportDetail(const Options& options, int drawnWidth, int drawnHeight, const Measurement& defaults,
                   const Measurement& detail)
 {
     std::printf("\ndetail: water images %d texels, render scale %d%% (the 3D frame drawn at %d x %d)\n",
-                options.waterImageSize, options.renderScale, scaledFrame.DrawnWidth(), scaledFrame.DrawnHeight());
+                options.waterImageSize, options.renderScale, drawnWidth, drawnHeight);
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("whole frame, default", defaults.frames);
     PrintRow("whole frame, this detail", detail.frames);
@@ -512,36 +481,40 @@ int main(int argc, char** argv)
         Measurement noLevers;
         bool soundPlayed = false;
         Measurement detail;
-        ScaledFrame scaledFrame;
-        scaledFrame.Resize(options.width, options.height, 100);
+        int drawnWidth = 0; // pixels of the 3D frame at the chosen detail
+        int drawnHeight = 0;
         {
             // The game's progress lines (models, every new ball) would bury the report.
             MutedStandardOutput muted;
-            Game game;
-            Hud hud;
-            FrameSound sound;
-            soundPlayed = sound.player.HasDevice();
-            ScriptedPlay play(game, DemoLevel, BallsInPlay, options.explosions);
+            PlayerSettings settings;
+            settings.showHud = options.hud;
+            // The table would be the build folder's, and no game here ends.
+            settings.highScores = false;
+            PlaySession session(settings, FrontEnd());
+            session.Resize(options.width, options.height);
+            soundPlayed = session.Sound().HasDevice();
+            ScriptedPlay play(session.GetGame(), DemoLevel, BallsInPlay, options.explosions);
             baseline = MeasureClearAndSwap(window, options);
-            levers.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
-            levers.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
-            SetLevers(game, false);
-            noLevers.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
-            noLevers.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
-            SetLevers(game, true);
+            levers.frames = MeasureWholeFrames(window, session, play, options);
+            levers.stages = MeasureStages(window, session, play, options);
+            SetLevers(session.GetGame(), false);
+            noLevers.frames = MeasureWholeFrames(window, session, play, options);
+            noLevers.stages = MeasureStages(window, session, play, options);
+            SetLevers(session.GetGame(), true);
             if (options.DetailChosen()) {
-                game.water.SetImageSize(options.waterImageSize);
-                scaledFrame.Resize(options.width, options.height, options.renderScale);
-                detail.frames = MeasureWholeFrames(window, game, hud, scaledFrame, sound, play, options);
-                detail.stages = MeasureStages(window, game, hud, scaledFrame, sound, play, options);
+                session.SetDetail(options.waterImageSize, options.renderScale);
+                drawnWidth = session.GetScaledFrame().DrawnWidth();
+                drawnHeight = session.GetScaledFrame().DrawnHeight();
+                detail.frames = MeasureWholeFrames(window, session, play, options);
+                detail.stages = MeasureStages(window, session, play, options);
             }
             if (!options.screenshot.empty()) {
-                WriteScreenshot(game, hud, scaledFrame, options);
+                WriteScreenshot(session, options);
             }
         }
         Report(options, baseline, levers, noLevers, soundPlayed);
         if (options.DetailChosen()) {
-            ReportDetail(options, scaledFrame, levers, detail);
+            ReportDetail(options, drawnWidth, drawnHeight, levers, detail);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame benchmark: %s\n", error.what());

@@ -155,6 +155,11 @@ void PlaySession::DrawFrame(const std::function<void()>& ownView)
     glGetFloatv(GL_MODELVIEW_MATRIX, cameraMatrix);
     scaledFrame.End();
     sound->FollowCamera(cameraMatrix);
+    DrawOverlay();
+}
+
+void PlaySession::DrawOverlay()
+{
     // At the window's own size, so the text stays sharp whatever the render scale.
     if (hud) {
         hud->frameRate = showFrameRate
@@ -163,6 +168,11 @@ void PlaySession::DrawFrame(const std::function<void()>& ownView)
         const std::optional<ShownHighScores> shown = ShownScores();
         hud->Draw(*game, width, height, News(shown));
     }
+}
+
+const ScaledFrame& PlaySession::GetScaledFrame() const
+{
+    return scaledFrame;
 }
 
 void PlaySession::FrameShown(double seconds)

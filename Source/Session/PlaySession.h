@@ -70,6 +70,10 @@ public:
     // when given, sets up the front end's own camera before the game draws.
     void Resize(int width, int height);
     void DrawFrame(const std::function<void()>& ownView = {});
+    // The overlay over whatever the window holds, the last step of DrawFrame.
+    void DrawOverlay();
+    // The frame's image at the render scale, for a measurement of DrawFrame's steps.
+    const ScaledFrame& GetScaledFrame() const;
     // The wall-clock seconds the last frame took, for the frame-rate meter.
     void FrameShown(double seconds);
     void ToggleFrameRate();
