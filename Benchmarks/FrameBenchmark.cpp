@@ -142,18 +142,7 @@ double Median(const std::vector<double>& values)
     return Percentile(values, 0.5);
 }
 
-enum Stage {
-    SetUp,
-    Reflection,
-    Refraction,
-    Surface,
-    WindowScene,
-    ScaleUp,
-    Overlay,
-    TickAndInput,
-    Swap,
-    StageCount
-};
+enum Stage { SetUp, Reflection, Refraction, Surface, WindowScene, ScaleUp, Overlay, TickAndInput, Swap, StageCount };
 
 // Fragment shader invocations per stage as the driver counts them (llvmpipe counts
 // every pixel of each 4 x 4 block a triangle touches). Unlike the times they are
@@ -284,7 +273,7 @@ Samples MeasureWholeFrames(BenchmarkWindow& window, PlaySession& session, Script
 }
 
 const char* const StageNames[StageCount] = {
-    "clear, camera and light", "reflection pass",   "refraction pass",       "water surface", "window scene",
+    "clear, camera and light", "reflection pass",   "refraction pass",      "water surface", "window scene",
     "scale-up to the window",  "on-screen display", "tick (update, sound)", "swap",
 };
 

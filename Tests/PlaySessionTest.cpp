@@ -5,9 +5,9 @@
 // exactly as the first, and is asked for twice while a game is in progress; each
 // game counted once in the high-score table, shown under the banner.
 
+#include "PlaySession.h"
 #include "HighScores.h"
 #include "Hud.h"
-#include "PlaySession.h"
 #include "PlayerSettings.h"
 #include "SoundPlayer.h"
 #include "WorldFixture.h"
@@ -34,9 +34,9 @@ constexpr float FallingSpeed = -5.0f; // world units per second
 class SessionOwner {
 protected:
     explicit SessionOwner(FrontEnd frontEnd, PlayerSettings settings = PlayerSettings())
-        : tableFile((boost::filesystem::temp_directory_path() /
-                     boost::filesystem::unique_path("lagunar-table-%%%%-%%%%.txt"))
-                        .string())
+        : tableFile(
+              (boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("lagunar-table-%%%%-%%%%.txt"))
+                  .string())
     {
         setenv("ALSOFT_DRIVERS", "null", 1);
         session = std::make_unique<PlaySession>(settings, std::move(frontEnd), tableFile);

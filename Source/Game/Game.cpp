@@ -11,12 +11,11 @@
 
 #include <GL/glew.h>
 
-
 namespace {
 
 constexpr int BallsPerClearedLevel = 2;
-constexpr float SkyScale = 150.0f;          // the sky model is a unit sphere
-constexpr float FreeCameraShift = -6.0f;    // world units along y
+constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
+constexpr float FreeCameraShift = -6.0f; // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
 
 // Where events of the whole game (a level, the game's end) take place.

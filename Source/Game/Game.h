@@ -84,7 +84,7 @@ private:
 
     bool gameOver = true;
     bool lossAnnounced = false; // GameLost, once per game
-    int startLevel = 0; // from "Config.cfg"
+    int startLevel = 0;         // from "Config.cfg"
     bool paused = false;
     GameEventQueue events;
     LevelManager levelManager;

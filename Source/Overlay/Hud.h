@@ -44,7 +44,7 @@ struct HudStyle {
 // What the overlay tells beside the game's own state.
 struct HudNews {
     Moment moment = Moment::None;
-    bool askingForNewGame = false;          // a first request waits for the second
+    bool askingForNewGame = false;           // a first request waits for the second
     const ShownHighScores* scores = nullptr; // none when no table is shown
 };
 

@@ -11,15 +11,14 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <utility>
-
 
 namespace {
 
@@ -142,8 +141,7 @@ void MainWindow::CreateMenus()
         const QList<QAction*> actions = detailMenu->actions();
         for (int i = 0; i < actions.size(); ++i) {
             const PlaySession* session = view->GetSession();
-            actions[i]->setChecked(session != nullptr &&
-                                   session->WaterImageSize() == DetailChoices[i].waterImageSize &&
+            actions[i]->setChecked(session != nullptr && session->WaterImageSize() == DetailChoices[i].waterImageSize &&
                                    session->RenderScale() == DetailChoices[i].renderScale);
         }
     });

@@ -32,8 +32,8 @@ void ReportFatalMessage(QtMsgType type, const QMessageLogContext&, const QString
         return;
     }
     try {
-        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
-                                          << ErrorDetail(message.toStdString()));
+        BOOST_THROW_EXCEPTION(Exception()
+                              << ErrorMessage(Messages::WindowNotOpened) << ErrorDetail(message.toStdString()));
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }

@@ -139,9 +139,9 @@ private:
 
     FrontEnd frontEnd;
     std::unique_ptr<Game> game;
-    std::unique_ptr<Hud> hud;             // none when the player switched the overlay off
+    std::unique_ptr<Hud> hud; // none when the player switched the overlay off
     std::unique_ptr<SoundPlayer> sound;
-    std::unique_ptr<ScoreKeeper> scores;  // none when the player switched the table off
+    std::unique_ptr<ScoreKeeper> scores; // none when the player switched the table off
     ScaledFrame scaledFrame;
     FrameRateMeter frameRate;
     MomentClock moments;
@@ -150,14 +150,14 @@ private:
                               0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     int width = 0; // pixels of the window's drawable area
     int height = 0;
-    int renderScale = 100;             // percent
+    int renderScale = 100; // percent
     bool showFrameRate = false;
-    float newGameQuestionLeft = 0.0f;  // seconds of the player's time
-    int holds = 0;                     // dialogs and the table holding the game
+    float newGameQuestionLeft = 0.0f; // seconds of the player's time
+    int holds = 0;                    // dialogs and the table holding the game
     bool pausedBeforeHold = false;
     bool tableShown = false;
-    bool tableHolds = false;           // whether the shown table holds a game in play
-    bool tableAfterLoss = false;       // the table shows under a lost game's banner
+    bool tableHolds = false;     // whether the shown table holds a game in play
+    bool tableAfterLoss = false; // the table shows under a lost game's banner
 };
 
 // The one way a program reports a failure: the diagnostic report on standard

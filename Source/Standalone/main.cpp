@@ -1,9 +1,8 @@
 // lagunar: the game in a GLFW window with an unthrottled frame loop.
 
 #include "ConfigFile.h"
-#include "Exception.h"
 #include "FixedState.h"
-#include "Messages.h"
+#include "GlfwWindow.h"
 #include "MouseState.h"
 #include "PlaySession.h"
 #include "PlayerSettings.h"
@@ -23,78 +22,6 @@ namespace {
 
 constexpr double MaxFrameTime = 0.1; // seconds; a slow frame never advances the game further
 constexpr double PixelsPerWorldUnit = 25.0;
-constexpr int MaxWindowSize = 32767; // pixels, the largest a 16-bit X11 coordinate holds
-
-[[noreturn]] void ThrowWindowNotOpened()
-{
-    const char* reason = nullptr;
-    glfwGetError(&reason);
-    BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
-                                      << ErrorDetail(reason != nullptr ? reason : "unknown"));
-}
-
-// glfwTerminate runs after everything else, whatever ended the run.
-class GlfwLibrary {
-public:
-    GlfwLibrary() = default;
-    ~GlfwLibrary() { glfwTerminate(); }
-    GlfwLibrary(const GlfwLibrary&) = delete;
-    GlfwLibrary& operator=(const GlfwLibrary&) = delete;
-
-    // Without a display GLFW cannot start; saying so beats the later "not initialized".
-    void Init()
-    {
-        if (!glfwInit()) {
-            ThrowWindowNotOpened();
-        }
-    }
-};
-
-// The window and its OpenGL context; it outlives the Game so that the Game's
-// destructor still has a context for the OpenGL objects it deletes.
-class Window {
-public:
-    Window(int width, int height, bool fullscreen)
-    {
-        // GLFW aborts the program on a negative size, and X11 keeps sizes in 16 bits,
-        // where a larger one wraps and fails only at the first frame: a size from a
-        // damaged "Config.cfg" is reported here instead.
-        if (width < 1 || height < 1 || width > MaxWindowSize || height > MaxWindowSize) {
-            BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened)
-                                              << ErrorDetail("Invalid window size " + std::to_string(width) + "x" +
-                                                             std::to_string(height)));
-        }
-        // The game draws with the fixed-function pipeline, so it needs a compatibility context.
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
-        // The class that the desktop entry names (StartupWMClass), so that docks
-        // match the window to it; GLFW would otherwise take it from the title.
-        glfwWindowHintString(GLFW_X11_CLASS_NAME, "Lagunar");
-        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "Lagunar");
-        handle = glfwCreateWindow(width, height, "Lagunar", fullscreen ? glfwGetPrimaryMonitor() : nullptr, nullptr);
-        if (handle == nullptr) {
-            ThrowWindowNotOpened();
-        }
-        glfwMakeContextCurrent(handle);
-    }
-    ~Window() { glfwDestroyWindow(handle); }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    GLFWwindow* Handle() const { return handle; }
-
-    // GLFW hands the pixels to the window manager at once; the window keeps no reference.
-    void SetIcon(const WindowIconPixels& icon)
-    {
-        if (icon.width == 0) {
-            return;
-        }
-        GLFWimage image{icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())};
-        glfwSetWindowIcon(handle, 1, &image);
-    }
-
-private:
-    GLFWwindow* handle = nullptr;
-};
 
 void WarnIfResourcesMissing()
 {
@@ -165,33 +92,6 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
         input.newHeight = height;
     }
 }
-
-// F11 goes to full screen at the desktop's size and back to where and how large
-// the window was before.
-class ScreenMode {
-public:
-    ScreenMode(GLFWwindow* window, int width, int height) : window(window), width(width), height(height) {}
-
-    void Toggle()
-    {
-        if (glfwGetWindowMonitor(window) != nullptr) {
-            glfwSetWindowMonitor(window, nullptr, x, y, width, height, GLFW_DONT_CARE);
-            return;
-        }
-        glfwGetWindowPos(window, &x, &y);
-        glfwGetWindowSize(window, &width, &height);
-        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-        const GLFWvidmode* desktop = glfwGetVideoMode(monitor);
-        glfwSetWindowMonitor(window, monitor, 0, 0, desktop->width, desktop->height, desktop->refreshRate);
-    }
-
-private:
-    GLFWwindow* window = nullptr;
-    int x = 0; // the window's last place and size, in screen coordinates
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // What the player's keys ask of the session.
 void ApplyGameKeys(GameKeys& keys, PlaySession& session)

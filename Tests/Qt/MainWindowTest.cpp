@@ -555,7 +555,8 @@ private slots:
         game->cameraMode = 2;
         const OrbitPoint eye = window->GetView()->GetCamera().GetEye();
         const auto listenerAtEye = [&window, eye] {
-            const std::optional<Listener> listener = ListenerFromModelView(window->GetView()->GetSession()->CameraMatrix());
+            const std::optional<Listener> listener =
+                ListenerFromModelView(window->GetView()->GetSession()->CameraMatrix());
             return listener && std::abs(listener->position.x - eye.x) < 1e-3 &&
                    std::abs(listener->position.y - (eye.y + 6.0)) < 1e-3 &&
                    std::abs(listener->position.z - eye.z) < 1e-3;
