@@ -549,6 +549,98 @@ TEST_F(PlaySessionTest, MutingNeedsSoundWantedAndIsTold)
     EXPECT_EQ(quiet.OverlayText().banner, "") << "nothing to tell when nothing changed";
 }
 
+TEST_F(PlaySessionTest, PaddleKeysMoveThePaddleAsTheMouseWouldAndSpaceLaunches)
+{
+    Paddle* paddle = nullptr;
+    for (Entity* entity : game.entities.list) {
+        paddle = paddle != nullptr ? paddle : dynamic_cast<Paddle*>(entity);
+    }
+    ASSERT_NE(paddle, nullptr);
+    const float start = paddle->x;
+    const struct {
+        const char* what;
+        bool left;
+        bool right;
+        bool paused;
+        float moved; // world units in one tick of Step
+    } cases[] = {
+        {"left held", true, false, false, -1.6f},
+        {"right held", false, true, false, 1.6f},
+        {"both held", true, true, false, 0.0f},
+        {"none held", false, false, false, 0.0f},
+        {"left held while paused", true, false, true, 0.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        paddle->x = start;
+        session->SetPaused(row.paused);
+        session->HoldPaddleKeys(row.left, row.right);
+        session->Tick(Step);
+        EXPECT_NEAR(paddle->x - start, row.moved, 1e-4f);
+        session->SetPaused(false);
+    }
+    session->HoldPaddleKeys(false, false);
+    // Held long enough, the paddle stops at the wall as it does under the mouse.
+    session->HoldPaddleKeys(true, false);
+    for (int tick = 0; tick < 30; ++tick) {
+        session->Tick(Step);
+    }
+    const float atTheWall = paddle->x;
+    session->Tick(Step);
+    EXPECT_FLOAT_EQ(paddle->x, atTheWall);
+    EXPECT_GT(atTheWall, -10.0f);
+    session->HoldPaddleKeys(false, false);
+
+    ASSERT_TRUE(game.AwaitsLaunch());
+    EXPECT_EQ(session->OverlayText().news, "") << "the keys are named only where the front end has a key for them";
+    session->Launch();
+    EXPECT_FALSE(game.AwaitsLaunch());
+    EXPECT_EQ(Count(IsBall), 1);
+}
+
+TEST_F(PlaySessionTest, APanelShowsOverTheGameAndHoldsItUntilHidden)
+{
+    const HudPanel keys{"Keys", "Press F1 to play on", {"P   pause", "M   sound"}};
+    session->TogglePanel(keys);
+    EXPECT_TRUE(session->IsPanelShown());
+    EXPECT_TRUE(session->IsPaused());
+    const HudText text = session->OverlayText();
+    EXPECT_EQ(text.banner, "Keys");
+    EXPECT_EQ(text.hint, "Press F1 to play on");
+    EXPECT_EQ(text.table, keys.lines);
+    session->TogglePause();
+    EXPECT_TRUE(session->IsPaused());
+    session->TogglePanel(keys);
+    EXPECT_FALSE(session->IsPanelShown());
+    EXPECT_FALSE(session->IsPaused());
+}
+
+FrontEnd WithKeysKey()
+{
+    FrontEnd frontEnd;
+    frontEnd.hudStyle.keysKey = "F1";
+    return frontEnd;
+}
+
+class KeysKeySessionTest : public PlaySessionTest {
+protected:
+    KeysKeySessionTest() : PlaySessionTest(WithKeysKey()) {}
+};
+
+TEST_F(KeysKeySessionTest, UntilTheFirstLaunchOfTheRunTheOverlayNamesTheKeysKey)
+{
+    EXPECT_EQ(session->OverlayText().news, "Press F1 for the keys");
+    session->SetPaused(true);
+    EXPECT_EQ(session->OverlayText().news, "") << "the pause has its own hint";
+    session->SetPaused(false);
+    Click();
+    session->Tick(Step);
+    EXPECT_EQ(session->OverlayText().news, "");
+    session->StartNewGame();
+    ASSERT_TRUE(game.AwaitsLaunch());
+    EXPECT_EQ(session->OverlayText().news, "") << "once in a run is enough";
+}
+
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a
 // program, a texture, a framebuffer or a renderbuffer shows as a difference.
 // The driver never gives a name out twice, so the live ones are counted up to

@@ -46,8 +46,10 @@ Banner BannerOf(const Game& game, const HudStyle& style, const HudNews& news)
 {
     const bool tableShown = news.scores != nullptr;
     Banner banner;
-    // The table pauses a game in play; P does not end that pause, H does.
-    if (tableShown && !game.IsGameOver()) {
+    // A panel or the table pauses a game in play; P does not end that pause.
+    if (news.panel != nullptr) {
+        banner = {news.panel->title, news.panel->hint};
+    } else if (tableShown && !game.IsGameOver()) {
         banner = {"High scores", "Press H to play on"};
     } else if (game.IsPaused()) {
         banner = {"Paused", "Press P to play on"};
@@ -141,7 +143,7 @@ std::string TableLine(size_t place, const HighScoreEntry& entry)
 HudText HudTextOf(const Game& game, const HudStyle& style, const HudNews& news)
 {
     Banner banner = BannerOf(game, style, news);
-    const ShownHighScores* scores = news.scores;
+    const ShownHighScores* scores = news.panel == nullptr ? news.scores : nullptr;
     HudText text{{}, std::move(banner.text), std::move(banner.hint), "", {}, std::nullopt};
     if (style.statusLines) {
         text.status = {"Score " + std::to_string(game.score), "Balls " + std::to_string(game.balls),
@@ -156,6 +158,12 @@ HudText HudTextOf(const Game& game, const HudStyle& style, const HudNews& news)
             text.news = "New high score!";
             text.marked = scores->newEntry;
         }
+    }
+    if (news.panel != nullptr) {
+        text.table = news.panel->lines;
+    } else if (news.firstLaunch && !style.keysKey.empty() && game.AwaitsLaunch() && !game.IsPaused() &&
+               !game.IsGameOver()) {
+        text.news = "Press " + style.keysKey + " for the keys";
     }
     return text;
 }

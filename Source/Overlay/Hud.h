@@ -39,6 +39,14 @@ struct HudText {
 struct HudStyle {
     bool statusLines = true;      // off where the front end shows them itself
     std::string newGameKey = "N"; // as the hints name it
+    std::string keysKey;          // the key that lists the keys, named at the first launch; empty for none
+};
+
+// A list shown over the game under a banner of its own, such as the keys.
+struct HudPanel {
+    std::string title;
+    std::string hint;
+    std::vector<std::string> lines;
 };
 
 // What the overlay tells beside the game's own state.
@@ -46,6 +54,8 @@ struct HudNews {
     Moment moment = Moment::None;
     bool askingForNewGame = false;           // a first request waits for the second
     const ShownHighScores* scores = nullptr; // none when no table is shown
+    const HudPanel* panel = nullptr;         // shown instead of the table; none for none
+    bool firstLaunch = false;                // no ball launched yet in this run
 };
 
 HudText HudTextOf(const Game& game, const HudStyle& style = {}, const HudNews& news = {});

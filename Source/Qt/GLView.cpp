@@ -8,6 +8,7 @@
 #include "ResourcesManager.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <utility>
@@ -37,6 +38,8 @@ GLView::GLView(const PlayerSettings& settings, FrontEnd frontEnd, std::string ta
     camera->SetElevation(StartElevation);
     camera->SetAzimuth(StartAzimuth);
     setCursor(Qt::BlankCursor);
+    // The paddle keys reach the view, and Space launches rather than pressing a button.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 GLView::~GLView()
@@ -138,6 +141,53 @@ void GLView::paintGL()
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
+}
+
+void GLView::keyPressEvent(QKeyEvent* event)
+{
+    if (!session || event->isAutoRepeat()) {
+        QGLWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_A:
+        leftHeld = true;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+        rightHeld = true;
+        break;
+    case Qt::Key_Space:
+        session->Launch();
+        return;
+    default:
+        QGLWidget::keyPressEvent(event);
+        return;
+    }
+    session->HoldPaddleKeys(leftHeld, rightHeld);
+}
+
+void GLView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!session || event->isAutoRepeat()) {
+        QGLWidget::keyReleaseEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_A:
+        leftHeld = false;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+        rightHeld = false;
+        break;
+    default:
+        QGLWidget::keyReleaseEvent(event);
+        return;
+    }
+    session->HoldPaddleKeys(leftHeld, rightHeld);
 }
 
 void GLView::mousePressEvent(QMouseEvent* event)

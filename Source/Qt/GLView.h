@@ -23,6 +23,7 @@
 
 class Game;
 class OrbitCamera;
+class QKeyEvent;
 class QMouseEvent;
 
 class GLView : public QGLWidget {
@@ -56,6 +57,8 @@ signals:
     void GameFailed(const QString& report);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void initializeGL() override;
@@ -66,6 +69,8 @@ private:
     int lastMouseX = 0; // widget pixels
     int lastMouseY = 0;
     bool pointerHeld = true;
+    bool leftHeld = false; // the paddle keys
+    bool rightHeld = false;
     std::unique_ptr<OrbitCamera> camera;
     bool wireframe = false;
     PlayerSettings settings;

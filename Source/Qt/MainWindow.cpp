@@ -2,7 +2,7 @@
 
 #include "GLView.h"
 #include "Game.h"
-#include "HighScores.h"
+#include "GameDialogs.h"
 #include "HighScoresDialog.h"
 #include "PlaySession.h"
 #include "ui_SettingsForm.h"
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -73,8 +72,17 @@ FrontEnd MainWindow::MakeFrontEnd()
     frontEnd.hudStyle.statusLines = false;
     frontEnd.hudStyle.newGameKey = "Ctrl+N";
     frontEnd.tableInOverlay = false;
-    frontEnd.gameLost = [this] { ShowGameLost(); };
-    frontEnd.askName = [this](const std::string& offered) { return AskName(offered); };
+    // The pointer shows for every box, and is held again, or not, as the game is when it closes.
+    frontEnd.gameLost = [this] {
+        view->FollowPlay();
+        TellGameLost(this);
+    };
+    frontEnd.askName = [this](const std::string& offered) {
+        view->FollowPlay();
+        std::optional<std::string> name = AskForName(this, offered);
+        view->FollowPlay();
+        return name;
+    };
     return frontEnd;
 }
 
@@ -87,6 +95,7 @@ void MainWindow::CreateLayout(QWidget* centralWidget)
     // Move events arrive without a pressed button too.
     view->setMouseTracking(true);
     layout->addWidget(view, 1);
+    view->setFocus();
 
     QWidget* bar = new QWidget(centralWidget);
     form->setupUi(bar);
@@ -179,31 +188,6 @@ void MainWindow::on_Timer()
     form->level->setText(QString::number(game.level));
 }
 
-void MainWindow::ShowGameLost()
-{
-    view->FollowPlay();
-    QMessageBox::information(this, tr("Game Over"), tr("You lost. Please start a new game!"), QMessageBox::Ok);
-}
-
-std::optional<std::string> MainWindow::AskName(const std::string& offered)
-{
-    view->FollowPlay();
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(tr("New High Score"));
-    dialog.setLabelText(tr("New high score! Your name:"));
-    dialog.setTextValue(QString::fromStdString(offered));
-    // The table keeps no more than this; a longer name would be cut without a word.
-    if (QLineEdit* field = dialog.findChild<QLineEdit*>()) {
-        field->setMaxLength(static_cast<int>(MaxNameLength));
-    }
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    view->FollowPlay();
-    if (!accepted) {
-        return std::nullopt;
-    }
-    return dialog.textValue().toStdString();
-}
-
 void MainWindow::on_CameraSwitch()
 {
     if (PlaySession* session = view->GetSession()) {
@@ -220,10 +204,7 @@ void MainWindow::on_NewGame()
     if (session->NewGameWantsConfirmation()) {
         const PlaySession::Hold hold(*session);
         view->FollowPlay();
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, tr("New Game"), tr("Give up this game and start a new one?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+        if (!ConfirmNewGame(this)) {
             return;
         }
     }
@@ -281,6 +262,6 @@ void MainWindow::on_GameFailed(const QString& report)
 {
     timer.stop();
     startFailed = true;
-    QMessageBox::critical(this, tr("Lagunar cannot start"), report, QMessageBox::Ok);
+    ShowStartFailure(this, report);
     close();
 }

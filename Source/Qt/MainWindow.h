@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class GLView;
@@ -65,8 +64,6 @@ protected:
 
 private:
     FrontEnd MakeFrontEnd();
-    std::optional<std::string> AskName(const std::string& offered);
-    void ShowGameLost();
 
     PlayerSettings settings;
     std::string tableFile;

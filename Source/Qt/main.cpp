@@ -4,6 +4,7 @@
 
 #include "ConfigFile.h"
 #include "Exception.h"
+#include "GameDialogs.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "PlaySession.h"
@@ -12,28 +13,34 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace {
 
 constexpr int WindowWidth = 800;  // pixels
 constexpr int WindowHeight = 600; // pixels
 
+// The toolkit's first complaint while it starts, which names the cause (such as
+// "could not connect to display :1") where its last one advises reinstalling.
+std::string firstComplaint;
+
 // Qt ends the program with abort() when it finds no display to connect to; the
 // player is told so in one report, as by lagunar, and the status is 1.
 void ReportFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type != QtFatalMsg) {
-        std::cerr << message.toStdString() << std::endl;
+        if (firstComplaint.empty() && type != QtDebugMsg && type != QtInfoMsg) {
+            firstComplaint = message.trimmed().toStdString();
+        }
         return;
     }
+    const std::string cause = firstComplaint.empty() ? message.toStdString() : firstComplaint;
     try {
-        BOOST_THROW_EXCEPTION(Exception()
-                              << ErrorMessage(Messages::WindowNotOpened) << ErrorDetail(message.toStdString()));
+        BOOST_THROW_EXCEPTION(Exception() << ErrorMessage(Messages::WindowNotOpened) << ErrorDetail(cause));
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }
@@ -65,7 +72,7 @@ int main(int argc, char* argv[])
     QString report;
     const std::optional<PlayerSettings> settings = ReadSettings(report);
     if (!settings) {
-        QMessageBox::critical(nullptr, QObject::tr("Lagunar cannot start"), report, QMessageBox::Ok);
+        ShowStartFailure(nullptr, report);
         return 1;
     }
     // Destroyed before the application, with the view's context still there for

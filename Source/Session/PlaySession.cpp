@@ -17,6 +17,8 @@
 namespace {
 
 constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
+// The field is 20 units wide between its walls: crossing it takes about 1.2 s.
+constexpr float PaddleKeySpeed = 16.0f; // world units per second
 
 bool HeardGameLost(const std::vector<GameEvent>& batch)
 {
@@ -34,7 +36,7 @@ std::string ReportFailure(const std::exception& exception)
 }
 
 PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, const std::string& tableFile)
-    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale)
+    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale), paddleKeySpeed(PaddleKeySpeed)
 {
     game = std::make_unique<Game>();
     game->water.SetImageSize(settings.waterImageSize);
@@ -80,7 +82,13 @@ void PlaySession::Tick(float seconds)
     // The player's time, not the game's: the question runs out during a pause too.
     newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - seconds);
     const bool running = !game->IsPaused();
+    if (paddleKeys != 0) {
+        MouseState step;
+        step.dx = static_cast<float>(paddleKeys) * paddleKeySpeed * seconds;
+        game->ProcessMouse(step);
+    }
     game->Update(seconds);
+    launched = launched || (running && !game->AwaitsLaunch());
     if (running) {
         moments.Advance(seconds);
     }
@@ -111,6 +119,18 @@ void PlaySession::HandOutEvents()
 void PlaySession::ProcessMouse(MouseState state)
 {
     game->ProcessMouse(state);
+}
+
+void PlaySession::HoldPaddleKeys(bool left, bool right)
+{
+    paddleKeys = (right ? 1 : 0) - (left ? 1 : 0);
+}
+
+void PlaySession::Launch()
+{
+    MouseState click;
+    click.leftButton = true;
+    game->ProcessMouse(click);
 }
 
 bool PlaySession::IsInPlay() const
@@ -319,6 +339,28 @@ bool PlaySession::IsTableShown() const
     return ShownScores().has_value();
 }
 
+void PlaySession::TogglePanel(const HudPanel& shown)
+{
+    if (panel) {
+        panel.reset();
+        if (panelHolds) {
+            panelHolds = false;
+            EndHold();
+        }
+        return;
+    }
+    panel = shown;
+    if (!game->IsGameOver()) {
+        panelHolds = true;
+        BeginHold();
+    }
+}
+
+bool PlaySession::IsPanelShown() const
+{
+    return panel.has_value();
+}
+
 void PlaySession::HideTable()
 {
     tableShown = false;
@@ -382,5 +424,7 @@ HudNews PlaySession::News(const std::optional<ShownHighScores>& shown) const
     news.moment = moments.Current();
     news.askingForNewGame = newGameQuestionLeft > 0.0f;
     news.scores = shown ? &*shown : nullptr;
+    news.panel = panel ? &*panel : nullptr;
+    news.firstLaunch = !launched;
     return news;
 }

@@ -61,6 +61,11 @@ public:
     // Play: the game advanced by seconds of game time, its events handed on.
     void Tick(float seconds);
     void ProcessMouse(MouseState state);
+    // The paddle keys held now: from the next tick on the paddle moves at the
+    // player's key speed while one of them is, as the mouse would move it.
+    void HoldPaddleKeys(bool left, bool right);
+    // Launches a ball where a click would.
+    void Launch();
     // Whether the game takes the pointer: neither paused nor lost.
     bool IsInPlay() const;
     void SelectCamera(int mode);
@@ -111,6 +116,9 @@ public:
     // Shows or hides the table in the overlay; shown during play, it holds the game.
     void ToggleTable();
     bool IsTableShown() const;
+    // Shows a list over the game (the keys), holding a game in play, or hides it.
+    void TogglePanel(const HudPanel& panel);
+    bool IsPanelShown() const;
 
     // Holds the game and its sound still while it lives, and gives back the pause it found.
     class Hold {
@@ -156,8 +164,13 @@ private:
     int holds = 0;                    // dialogs and the table holding the game
     bool pausedBeforeHold = false;
     bool tableShown = false;
-    bool tableHolds = false;     // whether the shown table holds a game in play
-    bool tableAfterLoss = false; // the table shows under a lost game's banner
+    bool tableHolds = false;       // whether the shown table holds a game in play
+    bool tableAfterLoss = false;   // the table shows under a lost game's banner
+    std::optional<HudPanel> panel; // shown over the game, none for none
+    bool panelHolds = false;       // whether the shown panel holds a game in play
+    int paddleKeys = 0;            // -1 left, 1 right, 0 neither or both
+    float paddleKeySpeed;          // world units per second
+    bool launched = false;         // a ball was ever launched in this run
 };
 
 // The one way a program reports a failure: the diagnostic report on standard

@@ -3,6 +3,7 @@
 #include "ConfigFile.h"
 #include "FixedState.h"
 #include "GlfwWindow.h"
+#include "KeyBindings.h"
 #include "MouseState.h"
 #include "PlaySession.h"
 #include "PlayerSettings.h"
@@ -16,7 +17,9 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,42 +47,18 @@ MousePosition ReadMousePosition(GLFWwindow* window)
     return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
-// P, N, M, H, F and F11 act once per press, however short and however slow the
-// frame, so they arrive as key events; the camera keys and Escape are polled once per frame.
-struct GameKeys {
-    bool togglePause = false;
-    bool newGame = false;
-    bool toggleSound = false;
-    bool toggleTable = false;
-    bool toggleFrameRate = false;
-    bool toggleFullScreen = false;
-};
-
 // What the window's callbacks leave for the frame loop.
 struct WindowInput {
-    GameKeys keys;
-    int newWidth = 0; // pixels of the framebuffer, 0 while unchanged
+    std::vector<KeyAction> pressed; // since the last frame, in order
+    int newWidth = 0;               // pixels of the framebuffer, 0 while unchanged
     int newHeight = 0;
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
 {
-    if (action != GLFW_PRESS) {
-        return;
-    }
-    GameKeys& keys = static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->keys;
-    if (key == GLFW_KEY_P) {
-        keys.togglePause = true;
-    } else if (key == GLFW_KEY_N) {
-        keys.newGame = true;
-    } else if (key == GLFW_KEY_M) {
-        keys.toggleSound = true;
-    } else if (key == GLFW_KEY_H) {
-        keys.toggleTable = true;
-    } else if (key == GLFW_KEY_F) {
-        keys.toggleFrameRate = true;
-    } else if (key == GLFW_KEY_F11) {
-        keys.toggleFullScreen = true;
+    const std::optional<KeyBinding> binding = BindingOf(key);
+    if (action == GLFW_PRESS && binding && !binding->held) {
+        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->pressed.push_back(binding->action);
     }
 }
 
@@ -93,39 +72,76 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
     }
 }
 
-// What the player's keys ask of the session.
-void ApplyGameKeys(GameKeys& keys, PlaySession& session)
+// What the keys pressed since the last frame ask for.
+void ApplyPressedKeys(WindowInput& input, PlaySession& session, ScreenMode& screenMode, const HudPanel& keys)
 {
-    if (keys.togglePause) {
-        session.TogglePause();
-    }
-    if (keys.newGame) {
-        session.RequestNewGame();
-    }
-    if (keys.toggleSound) {
-        session.SetMuted(!session.IsMuted());
-    }
-    if (keys.toggleTable) {
-        session.ToggleTable();
-    }
-    if (keys.toggleFrameRate) {
-        session.ToggleFrameRate();
-    }
-    keys = GameKeys();
-}
-
-void PollCameraKeysAndEscape(GLFWwindow* window, PlaySession& session)
-{
-    // Tested in this order, so with several keys held the last one wins.
-    const int cameraKeys[] = {GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3};
-    for (int mode = 0; mode < 3; ++mode) {
-        if (glfwGetKey(window, cameraKeys[mode]) == GLFW_PRESS) {
-            session.SelectCamera(mode);
+    for (const KeyAction action : input.pressed) {
+        switch (action) {
+        case KeyAction::Launch:
+            session.Launch();
+            break;
+        case KeyAction::Pause:
+            session.TogglePause();
+            break;
+        case KeyAction::NewGame:
+            session.RequestNewGame();
+            break;
+        case KeyAction::Mute:
+            session.SetMuted(!session.IsMuted());
+            break;
+        case KeyAction::HighScores:
+            session.ToggleTable();
+            break;
+        case KeyAction::FrameRate:
+            session.ToggleFrameRate();
+            break;
+        case KeyAction::FullScreen:
+            screenMode.Toggle();
+            break;
+        case KeyAction::Keys:
+            session.TogglePanel(keys);
+            break;
+        default:
+            break;
         }
     }
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    input.pressed.clear();
+}
+
+// What the keys held now ask for; of several camera keys held, the last in the table wins.
+void PollHeldKeys(GLFWwindow* window, PlaySession& session)
+{
+    bool left = false;
+    bool right = false;
+    for (int i = 0; i < KeyBindingCount; ++i) {
+        const KeyBinding& binding = KeyBindings[i];
+        if (!binding.held || glfwGetKey(window, binding.key) != GLFW_PRESS) {
+            continue;
+        }
+        switch (binding.action) {
+        case KeyAction::PaddleLeft:
+            left = true;
+            break;
+        case KeyAction::PaddleRight:
+            right = true;
+            break;
+        case KeyAction::CameraAbove:
+            session.SelectCamera(0);
+            break;
+        case KeyAction::CameraBehind:
+            session.SelectCamera(1);
+            break;
+        case KeyAction::CameraFree:
+            session.SelectCamera(2);
+            break;
+        case KeyAction::Quit:
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+            break;
+        default:
+            break;
+        }
     }
+    session.HoldPaddleKeys(left, right);
 }
 
 MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
@@ -147,6 +163,7 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int heigh
     glfwSetKeyCallback(window, OnKey);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
     ScreenMode screenMode(window, width, height);
+    const HudPanel keys = KeysPanel();
     session.Resize(width, height);
 
     double dt = 0.0;
@@ -165,11 +182,8 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int heigh
         session.Tick(static_cast<float>(dt));
         session.ProcessMouse(ReadMouse(window, previousMouse));
 
-        PollCameraKeysAndEscape(window, session);
-        if (input.keys.toggleFullScreen) {
-            screenMode.Toggle();
-        }
-        ApplyGameKeys(input.keys, session);
+        PollHeldKeys(window, session);
+        ApplyPressedKeys(input, session, screenMode, keys);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
@@ -216,7 +230,9 @@ int main()
         SetUpProjection(width, height);
         glewInit();
 
-        PlaySession session(settings, FrontEnd());
+        FrontEnd frontEnd;
+        frontEnd.hudStyle.keysKey = "F1";
+        PlaySession session(settings, frontEnd);
         window.SetIcon(ReadWindowIcon());
         std::cout << " --- Game started --- " << std::endl;
 

@@ -10,8 +10,8 @@ import os
 import subprocess
 import unittest
 
-from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, run, screenshot,
-                     wait_for_drawn_frame, wait_until, window_geometry, xdotool)
+from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, recording_environment, run,
+                     screenshot, wait_for_drawn_frame, wait_until, window_geometry, xdotool)
 from test_hud import READ_INTERVAL, STATUS, WHITE_TEXT, read_text, reads
 from test_water_and_qt import QT_CLASS, QT_SIZE, QT_VIEW, find_top_level
 
@@ -126,14 +126,20 @@ class DetailTest(ProgramTestCase):
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("[tag_error_message*] = Value out of range", result.stdout)
                 self.assertIn(detail, result.stdout)
-                # The Qt program reports it too, in a box, and ends when it is read.
-                qt = self.start("lagunar_qt", scratch.path)
+                # The Qt program reports it too, in a box, and ends when it is read,
+                # having opened neither the audio device nor the damaged table.
+                environment, recording = recording_environment(scratch.path)
+                with open(scratch.file("HighScores.txt"), "w") as table:
+                    table.write("not a table\n")
+                qt = self.start("lagunar_qt", scratch.path, env=environment)
                 box = find_window("Lagunar cannot start", process=qt.process)
                 self.assertIsNotNone(box, qt.stdout() + qt.stderr())
                 self.assertIn(detail, qt.stdout())
                 xdotool("windowfocus", "--sync", box)
                 xdotool("key", "Return")
                 self.assertEqual(qt.wait(), 1, qt.stdout() + qt.stderr())
+                self.assertFalse(os.path.exists(recording), "the audio device was opened")
+                self.assertFalse(os.path.exists(scratch.file("HighScores.txt.damaged")), "the table was read")
 
     def test_render_scale_from_the_settings_file_blurs_the_scene_in_either_program(self):
         for name in ("lagunar", "lagunar_qt"):

@@ -1,10 +1,11 @@
 """lagunar's start-up and failure reports, as a player or a script sees them."""
 
 import os
+import subprocess
 import unittest
 
-from harness import (GAME_STARTED, ProgramTestCase, config_text, find_window, hold_key_until, move_mouse, run,
-                     window_geometry)
+from harness import (GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, die_with_the_test, find_window,
+                     hold_key_until, move_mouse, program, run, window_geometry)
 
 
 class StandaloneStartTest(ProgramTestCase):
@@ -32,6 +33,21 @@ class StandaloneStartTest(ProgramTestCase):
         result = run("lagunar", scratch.path)
         self.assertEqual(result.returncode, 1)
         self.assertIn("bad_lexical_cast", result.stdout)
+
+    def test_without_a_display_both_programs_report_it_and_end_with_status_1(self):
+        scratch = self.scratch()
+        scratch.write_config(config_text())
+        for name, display in (("lagunar", None), ("lagunar_qt", None), ("lagunar_qt", ":97")):
+            with self.subTest(program=name, display=display):
+                environment = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+                if display:
+                    environment["DISPLAY"] = display
+                result = subprocess.run([program(name)], cwd=scratch.path, env=environment,
+                                        stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
+                                        timeout=HANG_TIMEOUT, preexec_fn=die_with_the_test)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("[tag_error_message*] = Window couldn't be opened", result.stdout)
+                self.assertNotIn("Reinstalling", result.stdout + result.stderr)
 
     def test_missing_resources_warns_with_quoted_absolute_path_then_fails_on_first_asset(self):
         scratch = self.scratch(resources=False)
