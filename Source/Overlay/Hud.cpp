@@ -207,7 +207,11 @@ void Hud::Draw(const Game& game, int width, int height, const HudNews& news)
     atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour, quads);
     top += hintLine * 1.25f;
     // The lines start at one edge, so that the places line up, with the widest centred.
-    const float tableLine = windowHeight * TableLineShare;
+    // A long list (the keys) closes its lines up to stay inside the window.
+    const float room = windowHeight - margin - top;
+    const float tableLine =
+        text.table.empty() ? 0.0f
+                           : std::min(windowHeight * TableLineShare, room / static_cast<float>(text.table.size()));
     float widest = 0.0f;
     for (const std::string& entry : text.table) {
         widest = std::max(widest, atlas.Width(entry, tableLine));

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import unittest
 
+from test_hud import READ_INTERVAL, read_text, reads
 from harness import (BALL_CREATED, GAME_STARTED, NewFrames, ProgramTestCase, config_text, find_window,
                      hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
                      wait_until, window_geometry, xdotool)
@@ -49,6 +50,8 @@ def block_share(path, crop):
 # the sand and palms beyond the water under the two following cameras.
 BLOCK_ROWS = (190, 400, 640, 100)
 SCENERY = (0, 0, WIDTH, 220)
+# The banner and the list under it in the middle of the window.
+KEYS_PANEL = (100, 200, WIDTH - 200, 560)
 
 
 class StandalonePlayTest(ProgramTestCase):
@@ -164,6 +167,37 @@ class StandalonePlayTest(ProgramTestCase):
         for _ in range(4):
             xdotool("mousemove_relative", "--", 12, 0)
         self.assertTrue(wait_until(turned), f"the view stays within {2 * noise + 0.02:.3f} of {turned_path}")
+        self.end_with_escape(game)
+
+    def test_keys_move_the_paddle_launch_a_ball_and_list_themselves(self):
+        game, window, first = self.start_game()
+
+        def balls():
+            return game.stdout().count(BALL_CREATED)
+
+        # The camera behind the field turns after the paddle, which Left moves.
+        before = self.switch_camera(window, "2", "keys_before", first)
+        self.assertTrue(wait_for_new_frames(window, HELD_FRAMES), "the game stopped drawing")
+        noise = rmse(before, self.shot(window, "keys_unchanged"), SCENERY)
+        turned_path, turned = self.view_change(window, before, "keys_left", 2 * noise + 0.02)
+        self.assertTrue(hold_key_until("Left", turned), f"the view stays as {turned_path} with Left held")
+
+        # Space launches a ball where a click would.
+        self.assertTrue(hold_key_until("space", lambda: balls() > LAUNCHER_BALLS_OF_LAYOUT_0), "no ball launched")
+
+        # F1 lists the keys over the game, F1 again takes it away.
+        listed = self.path("keys_listed")
+
+        def lists(words):
+            screenshot(window, listed)
+            text = read_text(listed, KEYS_PANEL)
+            return all(reads(text, word) for word in words)
+
+        xdotool("key", "F1")
+        self.assertTrue(wait_until(lambda: lists(("Space", "Escape")), interval=READ_INTERVAL),
+                        read_text(listed, KEYS_PANEL))
+        xdotool("key", "F1")
+        self.assertTrue(wait_until(lambda: not lists(("Escape",)), interval=READ_INTERVAL))
         self.end_with_escape(game)
 
 
