@@ -4,7 +4,7 @@
 // and the mouse; a new game that starts exactly as the first, and is asked for
 // twice while a game is in progress; the high-score table under the banner.
 
-#include "HighScores.h"
+#include "HighScoreTable.h"
 #include "Hud.h"
 #include "WorldFixture.h"
 

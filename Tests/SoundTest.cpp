@@ -17,6 +17,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -244,13 +248,23 @@ TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
     ScratchFolder::Write("Half.flac", boom.substr(0, boom.size() / 2));
     ScratchFolder::Write("Empty.flac", "");
     ScratchFolder::Write("Text.flac", "XRes = 1024\n");
-    for (const char* name : {"Missing.flac", "Half.flac", "Empty.flac", "Text.flac"}) {
-        try {
-            ReadSoundFile(name);
-            ADD_FAILURE() << name << " was read";
-        } catch (const Exception& exception) {
-            EXPECT_THAT(DiagnosticReport(exception), ::testing::HasSubstr(name));
+    ASSERT_EQ(mkfifo("Pipe.flac", 0600), 0);
+    for (const char* name : {"Missing.flac", "Half.flac", "Empty.flac", "Text.flac", ".", "Pipe.flac"}) {
+        // A child, ended by the alarm should the read wait for ever, as opening a
+        // FIFO for reading waits for a writer.
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            try {
+                ReadSoundFile(name);
+            } catch (const Exception& exception) {
+                _exit(DiagnosticReport(exception).find(name) != std::string::npos ? 0 : 2);
+            }
+            _exit(1);
         }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " was read, or not refused by name";
     }
 }
 
