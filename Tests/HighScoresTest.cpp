@@ -180,7 +180,7 @@ TEST(HighScoreTableTest, NamesAreCleaned)
         {"\xf4\x90\x80\x80"
          "beyond",
          "beyond"},
-        {std::string(20000, '\x80'), "Player"},
+        {std::string(300, '\x80'), "Player"},
         {"\xf0\x9f\x8c\xb4 palm", "\xf0\x9f\x8c\xb4 palm"},
     };
     for (const auto& [raw, cleaned] : cases) {

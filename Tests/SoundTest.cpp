@@ -5,11 +5,14 @@
 
 #include "AudioDevice.h"
 #include "Exception.h"
+#include "GameEventQueue.h"
 #include "Listener.h"
+#include "PlayerSettings.h"
 #include "ResourcesPath.h"
 #include "ScratchFolder.h"
 #include "SoundEffects.h"
 #include "SoundFile.h"
+#include "SoundPlayer.h"
 #include "WorldFixture.h"
 
 #include <GL/glew.h>
@@ -21,12 +24,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sndfile.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -312,6 +319,95 @@ TEST_F(SourcePoolTest, MoreSoundsThanSourcesKeepEverySourceBusyWithoutAnError)
         EXPECT_EQ(sources.CountInState(AL_PLAYING), std::min(i + 1, SourcePool::Size)) << i;
     }
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+} // namespace
+
+namespace {
+
+// Set in the process that records the mix; its value is the sounds folder.
+constexpr const char* MixSoundsVariable = "LAGUNAR_TEST_MIX_SOUNDS";
+
+// A chain of dynamite going off around the listener while three balls knock and
+// break blocks, an update's worth of events every 50 ms, at full volume.
+void PlayDynamiteChain(const std::string& soundsFolder)
+{
+    PlayerSettings settings;
+    settings.soundVolume = 100;
+    SoundPlayer player(settings, soundsFolder);
+    ASSERT_TRUE(player.HasDevice());
+    const float atTheOrigin[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    player.FollowCamera(atTheOrigin);
+    constexpr int Updates = 8;
+    for (int update = 0; update < Updates; ++update) {
+        std::vector<GameEvent> events;
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 place{static_cast<float>(i - 1), 0.0f, -1.0f};
+            for (const GameEventKind kind : {GameEventKind::Explosion, GameEventKind::BlockBroken,
+                                             GameEventKind::BlockHit, GameEventKind::BallHitBlock}) {
+                events.push_back({kind, place});
+            }
+        }
+        player.Play(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Until the last boom has faded.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+// The loudest sample of a recording, of full scale.
+double PeakOf(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+        return 0.0;
+    }
+    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    int peak = 0;
+    for (const short sample : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak / 32768.0;
+}
+
+// OpenAL reads its configuration once in a process, and the other sound tests
+// take the null device: the mix is recorded by this test run again in a child,
+// through OpenAL Soft's wave file backend, as a device would play it.
+TEST(SoundMixTest, ADynamiteChainWithSeveralBallsStaysBelowFullScale)
+{
+    if (const char* soundsFolder = std::getenv(MixSoundsVariable)) {
+        PlayDynamiteChain(soundsFolder);
+        return;
+    }
+    const std::string sounds = boost::filesystem::absolute(ResourcesPath + "Sounds/").string();
+    const ScratchFolder folder;
+    const std::string recording = boost::filesystem::absolute("mix.wav").string();
+    ScratchFolder::Write("alsoft.conf", "drivers = wave\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
+                                        "[wave]\nfile = " +
+                                            recording + "\n");
+    const std::string settings = boost::filesystem::absolute("alsoft.conf").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ALSOFT_CONF", settings.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        setenv(MixSoundsVariable, sounds.c_str(), 1);
+        execl("/proc/self/exe", "lagunar_tests", "--gtest_filter=SoundMixTest.ADynamiteChain*", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const double peak = PeakOf(recording);
+    std::cout << "peak of the chain: " << 20.0 * std::log10(std::max(peak, 1e-9)) << " dBFS" << std::endl;
+    EXPECT_GT(peak, 0.1) << "the chain is hardly heard";
+    // OpenAL Soft's own limiter holds a mix that would clip just under full
+    // scale, squashed; the game's mix stays clear of it.
+    constexpr double Clear = 0.95; // of full scale, -0.45 dBFS
+    EXPECT_LT(peak, Clear) << "the mix reaches full scale";
 }
 
 } // namespace

@@ -52,9 +52,12 @@ public:
     SoundBuffer& operator=(const SoundBuffer&) = delete;
 
     ALuint Name() const { return buffer; }
+    // The loudest sample, of full scale.
+    float Peak() const { return peak; }
 
 private:
     ALuint buffer = 0;
+    float peak = 0.0f;
 };
 
 // A fixed set of sources made at the start, so playing a sound allocates
@@ -75,8 +78,13 @@ public:
     void Stop();
     // How many sources are in the state: AL_PLAYING, AL_PAUSED, AL_STOPPED or AL_INITIAL.
     std::size_t CountInState(ALint state) const;
+    // The sum of the peaks of what is playing or paused, of full scale: the
+    // loudest the mix can get at a listener gain of 1, as no source is heard
+    // louder than its samples.
+    float PeakSum() const;
 
 private:
     std::array<ALuint, Size> sources{};
-    std::size_t next = 0; // where the search for a free source begins
+    std::array<float, Size> peaks{}; // of each source's buffer
+    std::size_t next = 0;            // where the search for a free source begins
 };
