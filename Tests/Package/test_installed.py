@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
@@ -221,7 +222,18 @@ class InstalledGameTest(ProgramTestCase):
                     continue
             return None
 
-        return wait_until(find)
+        game = wait_until(find)
+        if game is not None:
+            # Ending the launcher alone, as a failed test does, would leave the game.
+            self.addCleanup(lambda: os.path.exists(f"/proc/{game}") and os.kill(game, signal.SIGKILL))
+        return game
+
+    def window_of(self, launcher, title):
+        """The game's window, found by the game's process rather than by the title alone."""
+        game = self.game_of(launcher)
+        self.assertIsNotNone(game, launcher.stdout() + launcher.stderr())
+        owner = types.SimpleNamespace(pid=game, poll=lambda: None if os.path.exists(f"/proc/{game}") else 0)
+        return find_window(title, process=owner)
 
     def test_signals_reach_the_game_at_once_and_end_the_launcher_as_they_end_the_game(self):
         for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -242,6 +254,7 @@ class InstalledGameTest(ProgramTestCase):
         for kind, make in (("a folder", os.makedirs), ("a FIFO", os.mkfifo)):
             with self.subTest(log=kind):
                 os.makedirs(self.folder, exist_ok=True)
+                subprocess.run(["rm", "-rf", log], check=True)
                 make(log)
                 # A failing start keeps its status and its report.
                 self.write_player_config(config_text() + "Level=1=2\n")
@@ -252,12 +265,11 @@ class InstalledGameTest(ProgramTestCase):
                 self.write_player_config(config_text())
                 game = self.start_installed("lagunar")
                 self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout() + game.stderr())
-                window = find_window("Lagunar", process=self.game_of(game))
-                self.assertIsNotNone(window)
+                window = self.window_of(game, "Lagunar")
+                self.assertIsNotNone(window, game.stdout() + game.stderr())
                 move_mouse(window, 100, 100)
                 self.assertTrue(hold_key_until("Escape", game.has_ended))
                 self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
-                subprocess.run(["rm", "-rf", log], check=True)
 
     def test_the_launchers_own_failure_shows_in_the_report_window_and_the_log_and_leaves_nothing(self):
         # A copy that fails as on a full disk, for the links to the data.
