@@ -6,7 +6,7 @@
 // game counted once in the high-score table, shown under the banner.
 
 #include "PlaySession.h"
-#include "HighScores.h"
+#include "HighScoreTable.h"
 #include "Hud.h"
 #include "PlayerSettings.h"
 #include "SoundPlayer.h"

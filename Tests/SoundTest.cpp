@@ -7,6 +7,7 @@
 
 #include "AudioDevice.h"
 #include "Exception.h"
+#include "GameEventQueue.h"
 #include "Listener.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
@@ -20,6 +21,12 @@
 #include <gmock/gmock.h>
 
 #include <boost/filesystem.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
@@ -273,20 +280,38 @@ TEST(SoundFilesTest, MissingCutOrForeignFilesAreRefusedWithTheirName)
     // The same writer's mono file of a second is an effect.
     ScratchFolder::Write("Mono.wav", WaveFile(1, 8000, 8000));
     EXPECT_EQ(ReadSoundFile("Mono.wav").samples.size(), 8000u);
+    ASSERT_EQ(mkfifo("Pipe.flac", 0600), 0);
     const struct {
         const char* name;
         const char* problem; // besides the name
-    } cases[] = {{"Missing.flac", ""},         {"Half.flac", ""},
-                 {"Empty.flac", ""},           {"Text.flac", ""},
-                 {"Stereo.wav", "2 channels"}, {"Long.wav", "88000 samples"}};
+    } cases[] = {{"Missing.flac", ""},
+                 {"Half.flac", ""},
+                 {"Empty.flac", ""},
+                 {"Text.flac", ""},
+                 {"Stereo.wav", "2 channels"},
+                 {"Long.wav", "88000 samples"},
+                 {".", ""},
+                 {"Pipe.flac", ""}};
     for (const auto& test : cases) {
-        try {
-            ReadSoundFile(test.name);
-            ADD_FAILURE() << test.name << " was read";
-        } catch (const Exception& exception) {
-            EXPECT_THAT(DiagnosticReport(exception),
-                        ::testing::AllOf(::testing::HasSubstr(test.name), ::testing::HasSubstr(test.problem)));
+        // A child, ended by the alarm should the read wait for ever, as opening a
+        // FIFO for reading waits for a writer.
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            try {
+                ReadSoundFile(test.name);
+            } catch (const Exception& exception) {
+                const std::string report = DiagnosticReport(exception);
+                _exit(report.find(test.name) != std::string::npos && report.find(test.problem) != std::string::npos
+                          ? 0
+                          : 2);
+            }
+            _exit(1);
         }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << test.name << " was read, or not refused by its name and problem";
     }
 }
 
@@ -516,6 +541,95 @@ TEST_F(PlacedSoundTest, SoundVolumeSetsTheLoudnessOfWhatThePlayerPlays)
     const int quarter = loudest(25);
     EXPECT_GT(full, 4000) << "the knock is heard";
     EXPECT_NEAR(static_cast<double>(quarter) / full, 1.0 / 16.0, 0.02);
+}
+
+} // namespace
+
+namespace {
+
+// Set in the process that records the mix; its value is the sounds folder.
+constexpr const char* MixSoundsVariable = "LAGUNAR_TEST_MIX_SOUNDS";
+
+// A chain of dynamite going off around the listener while three balls knock and
+// break blocks, an update's worth of events every 50 ms, at full volume.
+void PlayDynamiteChain(const std::string& soundsFolder)
+{
+    PlayerSettings settings;
+    settings.soundVolume = 100;
+    SoundPlayer player(settings, soundsFolder);
+    ASSERT_TRUE(player.HasDevice());
+    const float atTheOrigin[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    player.FollowCamera(atTheOrigin);
+    constexpr int Updates = 8;
+    for (int update = 0; update < Updates; ++update) {
+        std::vector<GameEvent> events;
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 place{static_cast<float>(i - 1), 0.0f, -1.0f};
+            for (const GameEventKind kind : {GameEventKind::Explosion, GameEventKind::BlockBroken,
+                                             GameEventKind::BlockHit, GameEventKind::BallHitBlock}) {
+                events.push_back({kind, place});
+            }
+        }
+        player.Play(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Until the last boom has faded.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+// The loudest sample of a recording, of full scale.
+double PeakOf(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+        return 0.0;
+    }
+    std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    int peak = 0;
+    for (const short sample : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak / 32768.0;
+}
+
+// OpenAL reads its configuration once in a process, and the other sound tests
+// take the null device: the mix is recorded by this test run again in a child,
+// through OpenAL Soft's wave file backend, as a device would play it.
+TEST(SoundMixTest, ADynamiteChainWithSeveralBallsStaysBelowFullScale)
+{
+    if (const char* soundsFolder = std::getenv(MixSoundsVariable)) {
+        PlayDynamiteChain(soundsFolder);
+        return;
+    }
+    const std::string sounds = boost::filesystem::absolute(ResourcesPath + "Sounds/").string();
+    const ScratchFolder folder;
+    const std::string recording = boost::filesystem::absolute("mix.wav").string();
+    ScratchFolder::Write("alsoft.conf", "drivers = wave\nfrequency = 22050\nchannels = stereo\nsample-type = int16\n"
+                                        "[wave]\nfile = " +
+                                            recording + "\n");
+    const std::string settings = boost::filesystem::absolute("alsoft.conf").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ALSOFT_CONF", settings.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        setenv(MixSoundsVariable, sounds.c_str(), 1);
+        execl("/proc/self/exe", "lagunar_tests", "--gtest_filter=SoundMixTest.ADynamiteChain*", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const double peak = PeakOf(recording);
+    std::cout << "peak of the chain: " << 20.0 * std::log10(std::max(peak, 1e-9)) << " dBFS" << std::endl;
+    EXPECT_GT(peak, 0.1) << "the chain is hardly heard";
+    // OpenAL Soft's own limiter holds a mix that would clip just under full
+    // scale, squashed; the game's mix stays clear of it.
+    constexpr double Clear = 0.95; // of full scale, -0.45 dBFS
+    EXPECT_LT(peak, Clear) << "the mix reaches full scale";
 }
 
 } // namespace

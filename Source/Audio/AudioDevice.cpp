@@ -3,6 +3,9 @@
 #include "Exception.h"
 #include "SoundFile.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // Each sound is heard at full loudness up to this distance from the listener and
@@ -55,6 +58,11 @@ AudioContext::~AudioContext()
 
 SoundBuffer::SoundBuffer(const DecodedSound& sound)
 {
+    int loudest = 0;
+    for (const int16_t sample : sound.samples) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    peak = static_cast<float>(loudest) / 32768.0f;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, sound.samples.data(),
                  static_cast<ALsizei>(sound.samples.size() * sizeof(sound.samples[0])), sound.sampleRate);
@@ -98,6 +106,7 @@ void SourcePool::Start(const SoundBuffer& buffer, Vector3 place)
     const ALuint source = sources[chosen];
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer.Name()));
+    peaks[chosen] = buffer.Peak();
     alSource3f(source, AL_POSITION, place.x, place.y, place.z);
     alSourcePlay(source);
 }
@@ -127,6 +136,18 @@ std::size_t SourcePool::CountInState(ALint state) const
         count += StateOf(source) == state ? 1 : 0;
     }
     return count;
+}
+
+float SourcePool::PeakSum() const
+{
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const ALint state = StateOf(sources[i]);
+        if (state == AL_PLAYING || state == AL_PAUSED) {
+            sum += peaks[i];
+        }
+    }
+    return sum;
 }
 
 void SourcePool::Stop()

@@ -52,9 +52,12 @@ public:
     SoundBuffer& operator=(const SoundBuffer&) = delete;
 
     ALuint Name() const { return buffer; }
+    // The loudest sample, of full scale.
+    float Peak() const { return peak; }
 
 private:
     ALuint buffer = 0;
+    float peak = 0.0f;
 };
 
 // A fixed set of sources made at the start, so playing a sound allocates
@@ -77,8 +80,13 @@ public:
     std::size_t CountInState(ALint state) const;
     // Each source's OpenAL name, to read what it plays and where.
     const std::array<ALuint, Size>& Names() const { return sources; }
+    // The sum of the peaks of what is playing or paused, of full scale: the
+    // loudest the mix can get at a listener gain of 1, as no source is heard
+    // louder than its samples.
+    float PeakSum() const;
 
 private:
     std::array<ALuint, Size> sources{};
-    std::size_t next = 0; // where the search for a free source begins
+    std::array<float, Size> peaks{}; // of each source's buffer
+    std::size_t next = 0;            // where the search for a free source begins
 };

@@ -4,14 +4,38 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr sf_count_t LongestEffect = 10; // seconds; a header claiming more is damaged
 
-// The open file, closed whatever happens while it is read.
+[[noreturn]] void ThrowUnreadable(const std::string& path, const std::string& problem);
+
+// The open file, closed whatever happens while it is read. Only a regular file
+// is handed to libsndfile: a FIFO among the sounds would stop the game in the
+// open, waiting for a writer, so it is opened without waiting and refused.
 class SoundFileHandle {
 public:
-    explicit SoundFileHandle(const std::string& path) { handle = sf_open(path.c_str(), SFM_READ, &info); }
+    explicit SoundFileHandle(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            ThrowUnreadable(path, std::strerror(errno));
+        }
+        struct stat status {};
+        if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            close(fd);
+            ThrowUnreadable(path, "not a regular file");
+        }
+        // libsndfile closes the descriptor with the handle, or at once when it fails.
+        handle = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    }
     ~SoundFileHandle()
     {
         if (handle != nullptr) {

@@ -15,6 +15,11 @@
 
 namespace {
 
+// The loudest the mix may get, of full scale (-1 dBFS): the listener's gain is
+// lowered while the sounds playing at once could add up beyond it, and comes
+// back as they end, so that a chain of explosions is never clipped.
+constexpr float MixCeiling = 0.89f;
+
 // What went wrong, in one line: the game's own message with its detail, or what
 // any other exception says.
 std::string ReasonOf(const std::exception& exception)
@@ -25,6 +30,17 @@ std::string ReasonOf(const std::exception& exception)
     }
     const std::string* detail = boost::get_error_info<ErrorDetail>(exception);
     return detail != nullptr ? *message + ": " + *detail : *message;
+}
+
+// The listener's gain that the volume asks for, lowered while the sounds at
+// hand, peakSum of full scale together, would pass the ceiling.
+void ApplyGain(int volume, bool muted, float peakSum)
+{
+    float gain = ListenerGain(volume, muted);
+    if (gain * peakSum > MixCeiling) {
+        gain = MixCeiling / peakSum;
+    }
+    alListenerf(AL_GAIN, gain);
 }
 
 } // namespace
@@ -81,12 +97,22 @@ void SoundPlayer::Play(const std::vector<GameEvent>& events)
         return;
     }
     ChooseSounds(events, playback->starts);
+    // The gain is lowered before the new sounds start, for all of them as if
+    // they were added to what plays, so that not even their first samples clip;
+    // once they play it is set for what really plays.
+    float coming = playback->sources.PeakSum();
+    for (const SoundStart& start : playback->starts) {
+        const std::unique_ptr<SoundBuffer>& buffer = playback->buffers[static_cast<int>(start.effect)];
+        coming += buffer ? buffer->Peak() : 0.0f;
+    }
+    ApplyGain(volume, muted, coming);
     for (const SoundStart& start : playback->starts) {
         const std::unique_ptr<SoundBuffer>& buffer = playback->buffers[static_cast<int>(start.effect)];
         if (buffer) {
             playback->sources.Start(*buffer, start.place);
         }
     }
+    ApplyGain(volume, muted, playback->sources.PeakSum());
 }
 
 void SoundPlayer::FollowCamera(const float modelView[16])
@@ -103,6 +129,8 @@ void SoundPlayer::FollowCamera(const float modelView[16])
                                     listener.up.x,      listener.up.y,      listener.up.z};
     alListener3f(AL_POSITION, listener.position.x, listener.position.y, listener.position.z);
     alListenerfv(AL_ORIENTATION, orientation);
+    // Once a frame: the gain comes back as the sounds that lowered it end.
+    ApplyGain(volume, muted, playback->sources.PeakSum());
 }
 
 void SoundPlayer::SetPaused(bool value)
@@ -132,7 +160,7 @@ void SoundPlayer::SetMuted(bool value)
 {
     muted = value;
     if (playback) {
-        alListenerf(AL_GAIN, ListenerGain(volume, muted));
+        ApplyGain(volume, muted, playback->sources.PeakSum());
     }
 }
 

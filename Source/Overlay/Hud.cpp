@@ -1,7 +1,7 @@
 #include "Hud.h"
 
 #include "Game.h"
-#include "HighScores.h"
+#include "HighScoreTable.h"
 
 #include <algorithm>
 

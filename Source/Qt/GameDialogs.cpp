@@ -1,6 +1,6 @@
 #include "GameDialogs.h"
 
-#include "HighScores.h"
+#include "HighScoreTable.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

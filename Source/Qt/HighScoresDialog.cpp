@@ -1,6 +1,6 @@
 #include "HighScoresDialog.h"
 
-#include "HighScores.h"
+#include "HighScoreTable.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

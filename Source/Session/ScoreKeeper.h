@@ -5,7 +5,7 @@
 // entered under comes from the front end when it asks the player, else from the
 // login. Nothing here throws: the table's file reports its own troubles.
 
-#include "HighScores.h"
+#include "HighScoreFile.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,14 +2,18 @@
 // read from them keeps its promises (at most ten games, best first, every field
 // as the game writes it, and written out it reads back the same), or the file is
 // put aside whole under its new name and a new table starts; recording a game
-// afterwards always leaves a file that reads back.
+// afterwards always leaves a file that reads back. The same bytes also make a
+// game (score, level and name), whatever its numbers and name bytes: recorded,
+// the next start reads it back without a report.
 
 #include "FuzzSupport.h"
-#include "HighScores.h"
+#include "HighScoreFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -59,5 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<HighScoreTable> written = ParseHighScores(Fuzz::ReadFile(TablePath));
     Fuzz::Require(written.has_value(), "the recorded table does not read back");
     RequireKeptPromises(*written);
+
+    int numbers[2] = {1, 0};
+    std::memcpy(numbers, data, std::min(size, sizeof numbers));
+    const std::string name = bytes.substr(std::min(size, sizeof numbers));
+    file.Record({numbers[0], numbers[1], "2026-12-15T18:21:47Z", name});
+    std::ostringstream nextLog;
+    const HighScoreFile next(TablePath, nextLog);
+    Fuzz::Require(nextLog.str().empty() && next.Table().Entries() == file.Table().Entries(),
+                  "a recorded game does not read back");
+    RequireKeptPromises(next.Table());
     return 0;
 }

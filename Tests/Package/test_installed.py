@@ -9,9 +9,12 @@ import ctypes
 import glob
 import os
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Programs"))
@@ -57,6 +60,36 @@ def close_window(window):
     x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(message))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+def descendants(pid):
+    """The process ids below pid, at any depth."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (ValueError, OSError):
+            continue
+    found, frontier = [], [pid]
+    while frontier:
+        children = [child for child, parent in parents.items() if parent in frontier]
+        found += children
+        frontier = children
+    return found
+
+
+def pipes_of(pid, lowest=0):
+    """The pipes that a process holds open on its descriptors from lowest up."""
+    pipes = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if int(fd) >= lowest and target.startswith("pipe:"):
+            pipes.add(target)
+    return pipes
 
 
 class InstalledGameTest(ProgramTestCase):
@@ -183,6 +216,118 @@ class InstalledGameTest(ProgramTestCase):
         result = self.launch("lagunar")
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("Could not parse ConfigFile Line", result.stdout)
+        with open(os.path.join(self.folder, "last-run.log")) as log:
+            self.assertEqual(log.read(), result.stdout)
+
+    def game_of(self, launcher):
+        """The game's process below its launcher, once it runs."""
+        program = os.path.realpath(os.path.join(PREFIX, "libexec", "lagunar", "lagunar"))
+
+        def find():
+            for pid in descendants(launcher.process.pid):
+                try:
+                    if os.readlink(f"/proc/{pid}/exe") == program:
+                        return pid
+                except OSError:
+                    continue
+            return None
+
+        game = wait_until(find)
+        if game is not None:
+            # Ending the launcher alone, as a failed test does, would leave the game.
+            self.addCleanup(lambda: os.path.exists(f"/proc/{game}") and os.kill(game, signal.SIGKILL))
+        return game
+
+    def window_of(self, launcher, title):
+        """The game's window, found by the game's process rather than by the title alone."""
+        game = self.game_of(launcher)
+        self.assertIsNotNone(game, launcher.stdout() + launcher.stderr())
+        owner = types.SimpleNamespace(pid=game, poll=lambda: None if os.path.exists(f"/proc/{game}") else 0)
+        return find_window(title, process=owner)
+
+    def test_signals_reach_the_game_at_once_and_end_the_launcher_as_they_end_the_game(self):
+        for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                launcher = self.start_installed("lagunar")
+                self.assertTrue(launcher.wait_for_output(GAME_STARTED), launcher.stdout() + launcher.stderr())
+                game = self.game_of(launcher)
+                self.assertIsNotNone(game)
+                # The game holds no descriptor of the launcher's beyond its output.
+                self.assertEqual(pipes_of(game, 3) & pipes_of(launcher.process.pid), set())
+                launcher.process.send_signal(sent)
+                self.assertTrue(wait_until(lambda: not os.path.exists(f"/proc/{game}"), 1.0, interval=0.02),
+                                f"the game still runs a second after {sent.name}")
+                self.assertEqual(launcher.wait(), -sent)
+
+    def test_a_log_that_cannot_be_written_changes_neither_game_nor_status(self):
+        log = os.path.join(self.folder, "last-run.log")
+        for kind, make in (("a folder", os.makedirs), ("a FIFO", os.mkfifo)):
+            with self.subTest(log=kind):
+                os.makedirs(self.folder, exist_ok=True)
+                subprocess.run(["rm", "-rf", log], check=True)
+                make(log)
+                # A failing start keeps its status and its report.
+                self.write_player_config(config_text() + "Level=1=2\n")
+                result = self.launch("lagunar")
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn("Could not parse ConfigFile Line", result.stdout)
+                # A game played and left with Escape ends with 0.
+                self.write_player_config(config_text())
+                game = self.start_installed("lagunar")
+                self.assertTrue(game.wait_for_output(GAME_STARTED), game.stdout() + game.stderr())
+                window = self.window_of(game, "Lagunar")
+                self.assertIsNotNone(window, game.stdout() + game.stderr())
+                move_mouse(window, 100, 100)
+                self.assertTrue(hold_key_until("Escape", game.has_ended))
+                self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+    def test_the_launchers_own_failure_shows_in_the_report_window_and_the_log_and_leaves_nothing(self):
+        # A copy that fails as on a full disk, for the links to the data.
+        tools = os.path.join(self.elsewhere, "tools")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "cp"), "w") as cp:
+            cp.write("#!/bin/sh\necho 'cp: No space left on device' >&2\nexit 1\n")
+        os.chmod(os.path.join(tools, "cp"), 0o755)
+        os.environ["PATH"] = tools + os.pathsep + os.environ["PATH"]
+        self.write_player_config(config_text())
+        launcher = self.start_installed("lagunar")
+        report = find_window("Lagunar could not start")
+        self.assertIsNotNone(report, launcher.stdout() + launcher.stderr())
+        width, height = window_geometry(report)[2:]
+        move_mouse(report, width // 2, height // 2)
+        self.assertTrue(hold_key_until("Return", launcher.has_ended))
+        self.assertEqual(launcher.wait(), 1)
+        message = "lagunar: cannot link the game's data into " + self.folder
+        self.assertIn(message, launcher.stderr())
+        with open(os.path.join(self.folder, "last-run.log")) as log:
+            self.assertIn(message, log.read())
+        self.assertEqual(sorted(os.listdir(self.folder)), ["Config.cfg", "last-run.log"])
+
+    def test_the_log_is_bounded_and_keeps_a_repeated_report_once(self):
+        # The installed launcher in a prefix of its own, before a program that
+        # reports on every frame and then writes more than the log may hold.
+        prefix = os.path.join(self.elsewhere, "prefix")
+        for folder in ("games", "libexec/lagunar", "share/lagunar/Resources"):
+            os.makedirs(os.path.join(prefix, folder))
+        shutil.copy(os.path.join(GAMES, "lagunar"), os.path.join(prefix, "games"))
+        shutil.copy(os.path.join(DATA, "Config.cfg"), os.path.join(prefix, "share", "lagunar"))
+        program = os.path.join(prefix, "libexec", "lagunar", "lagunar")
+        with open(program, "w") as fake:
+            fake.write("#!/usr/bin/python3\n"
+                       "for frame in range(3000):\n"
+                       "    print('Drawing failed: out of memory')\n"
+                       "for line in range(11000):\n"
+                       "    print(f'line {line:05} ' + 90 * 'x')\n")
+        os.chmod(program, 0o755)
+        result = subprocess.run([os.path.join(prefix, "games", "lagunar")], cwd=self.elsewhere, capture_output=True,
+                                text=True, stdin=subprocess.DEVNULL, timeout=HANG_TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(result.stdout.splitlines()), 14000)
+        with open(os.path.join(self.folder, "last-run.log")) as log:
+            kept = log.read()
+        self.assertEqual(kept.count("Drawing failed"), 1)
+        self.assertLess(len(kept), 1_100_000)
+        self.assertIn("line 05000", kept)
 
     def test_failed_start_without_a_terminal_shows_the_report_in_a_window_and_keeps_it(self):
         self.write_player_config(config_text() + "Level=1=2\n")

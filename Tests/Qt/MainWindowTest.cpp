@@ -10,7 +10,7 @@
 #include "Entity.h"
 #include "GLView.h"
 #include "Game.h"
-#include "HighScores.h"
+#include "HighScoreFile.h"
 #include "Listener.h"
 #include "LiveGLObjects.h"
 #include "OrbitCamera.h"
