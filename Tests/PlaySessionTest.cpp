@@ -580,6 +580,16 @@ TEST_F(PlaySessionTest, PaddleKeysMoveThePaddleAsTheMouseWouldAndSpaceLaunches)
         session->SetPaused(false);
     }
     session->HoldPaddleKeys(false, false);
+    // A gamepad's half tilt goes at half the speed; with a key held too, no faster than the key.
+    paddle->x = start;
+    session->SteerPaddle(0.5f);
+    session->Tick(Step);
+    EXPECT_NEAR(paddle->x - start, 0.8f, 1e-4f);
+    session->HoldPaddleKeys(false, true);
+    session->Tick(Step);
+    EXPECT_NEAR(paddle->x - start, 2.4f, 1e-4f);
+    session->HoldPaddleKeys(false, false);
+    session->SteerPaddle(0.0f);
     // Held long enough, the paddle stops at the wall as it does under the mouse.
     session->HoldPaddleKeys(true, false);
     for (int tick = 0; tick < 30; ++tick) {

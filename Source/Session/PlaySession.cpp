@@ -82,9 +82,10 @@ void PlaySession::Tick(float seconds)
     // The player's time, not the game's: the question runs out during a pause too.
     newGameQuestionLeft = std::max(0.0f, newGameQuestionLeft - seconds);
     const bool running = !game->IsPaused();
-    if (paddleKeys != 0) {
+    const float steer = std::clamp(static_cast<float>(paddleKeys) + paddleSteer, -1.0f, 1.0f);
+    if (steer != 0.0f) {
         MouseState step;
-        step.dx = static_cast<float>(paddleKeys) * paddleKeySpeed * seconds;
+        step.dx = steer * paddleKeySpeed * seconds;
         game->ProcessMouse(step);
     }
     game->Update(seconds);
@@ -124,6 +125,11 @@ void PlaySession::ProcessMouse(MouseState state)
 void PlaySession::HoldPaddleKeys(bool left, bool right)
 {
     paddleKeys = (right ? 1 : 0) - (left ? 1 : 0);
+}
+
+void PlaySession::SteerPaddle(float steer)
+{
+    paddleSteer = std::clamp(steer, -1.0f, 1.0f);
 }
 
 void PlaySession::Launch()

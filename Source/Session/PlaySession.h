@@ -64,6 +64,8 @@ public:
     // The paddle keys held now: from the next tick on the paddle moves at the
     // player's key speed while one of them is, as the mouse would move it.
     void HoldPaddleKeys(bool left, bool right);
+    // A gamepad's steer, -1 (full left) to 1, added to the keys' up to their speed.
+    void SteerPaddle(float steer);
     // Launches a ball where a click would.
     void Launch();
     // Whether the game takes the pointer: neither paused nor lost.
@@ -169,6 +171,7 @@ private:
     std::optional<HudPanel> panel; // shown over the game, none for none
     bool panelHolds = false;       // whether the shown panel holds a game in play
     int paddleKeys = 0;            // -1 left, 1 right, 0 neither or both
+    float paddleSteer = 0.0f;      // a gamepad's, -1 to 1
     float paddleKeySpeed;          // world units per second
     bool launched = false;         // a ball was ever launched in this run
 };

@@ -2,6 +2,7 @@
 
 #include "ConfigFile.h"
 #include "FixedState.h"
+#include "Gamepad.h"
 #include "GlfwWindow.h"
 #include "KeyBindings.h"
 #include "MouseState.h"
@@ -156,6 +157,21 @@ MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
     return state;
 }
 
+// A gamepad, where one is plugged in, beside the keys.
+void PollGamepad(PlaySession& session, GamepadState& before)
+{
+    const GamepadState now = ReadGamepad().value_or(GamepadState());
+    const GamepadCommands commands = CommandsOf(now, before);
+    session.SteerPaddle(commands.steer);
+    if (commands.launch) {
+        session.Launch();
+    }
+    if (commands.pause) {
+        session.TogglePause();
+    }
+    before = now;
+}
+
 void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int height)
 {
     WindowInput input;
@@ -169,6 +185,7 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int heigh
     double dt = 0.0;
     double previousTime = glfwGetTime();
     MousePosition previousMouse = ReadMousePosition(window);
+    GamepadState pad;
 
     while (!glfwWindowShouldClose(window)) {
         // Only a window that changed its size is set up anew.
@@ -183,6 +200,7 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int heigh
         session.ProcessMouse(ReadMouse(window, previousMouse));
 
         PollHeldKeys(window, session);
+        PollGamepad(session, pad);
         ApplyPressedKeys(input, session, screenMode, keys);
 
         glfwSwapBuffers(window);
