@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 namespace {
@@ -141,11 +141,13 @@ bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode, st
 
 std::string KeyList(const std::vector<SettingText>& changes)
 {
-    std::string keys;
+    std::vector<std::string> named;
     for (const auto& [key, value] : changes) {
-        keys += (keys.empty() ? "" : ", ") + key;
+        if (std::find(named.begin(), named.end(), key) == named.end()) {
+            named.push_back(key);
+        }
     }
-    return keys;
+    return boost::join(named, ", ");
 }
 
 } // namespace
@@ -208,14 +210,17 @@ bool WriteSettings(const std::string& path, const std::vector<SettingText>& chan
     if (!exists && errno != ENOENT) {
         return report(Reason(errno));
     }
+    if (exists && !S_ISREG(old.st_mode)) {
+        return report("not a file");
+    }
     std::string text;
     if (exists) {
         std::ifstream file(path, std::ios::binary);
-        std::ostringstream content;
-        if (!(file && content << file.rdbuf())) {
+        text.assign(std::istreambuf_iterator<char>(file), {});
+        // A file that is there but cannot be read is not made over without its other settings.
+        if (!file.is_open() || file.bad()) {
             return report("cannot read it");
         }
-        text = content.str();
     }
     const std::string changed = WithSettingsChanged(text, changes);
     if (exists && changed == text) {
