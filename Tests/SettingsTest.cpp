@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -133,30 +136,40 @@ TEST_F(SettingsFileTest, AChangeReplacesOnlyTheValueTextOfItsKey)
 
 TEST_F(SettingsFileTest, EverySettingWrittenReadsBackTheSame)
 {
+    // Each setting changed alone, so that a setting written under another's key,
+    // or not read back, shows as the one that went wrong.
+    const std::vector<std::pair<const char*, std::function<void(PlayerSettings&)>>> changes = {
+        {"ShowHud", [](PlayerSettings& s) { s.showHud = false; }},
+        {"Sound", [](PlayerSettings& s) { s.sound = false; }},
+        {"SoundVolume", [](PlayerSettings& s) { s.soundVolume = 30; }},
+        {"HighScores", [](PlayerSettings& s) { s.highScores = false; }},
+        {"WaterImageSize", [](PlayerSettings& s) { s.waterImageSize = 256; }},
+        {"RenderScale", [](PlayerSettings& s) { s.renderScale = 60; }},
+        {"PaddleKeySpeed", [](PlayerSettings& s) { s.paddleKeySpeed = 25; }},
+        {"MouseSensitivity", [](PlayerSettings& s) { s.mouseSensitivity = 250; }},
+        {"PauseOnFocusLoss", [](PlayerSettings& s) { s.pauseOnFocusLoss = false; }},
+    };
+    const auto fields = [](const PlayerSettings& s) {
+        return std::make_tuple(s.showHud, s.sound, s.soundVolume, s.highScores, s.waterImageSize, s.renderScale,
+                               s.paddleKeySpeed, s.mouseSensitivity, s.pauseOnFocusLoss);
+    };
     // An older file without the later keys, as a player may have kept it.
-    Write("XRes = 1024\r\nYRes = 768\r\nFullscreen = 0\r\nStartLevel = 0\r\nSoundVolume = 70\r\n");
-    const PlayerSettings before = ReadPlayerSettings(ConfigFile(path));
+    const std::string older = "XRes = 1024\r\nYRes = 768\r\nFullscreen = 0\r\nStartLevel = 0\r\nSoundVolume = 70\r\n";
+    for (const auto& [key, change] : changes) {
+        SCOPED_TRACE(key);
+        Write(older);
+        const PlayerSettings before = ReadPlayerSettings(ConfigFile(path));
+        PlayerSettings chosen = before;
+        change(chosen);
+        const std::vector<SettingText> written = ChangedSettings(before, chosen);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].first, key);
+        std::ostringstream log;
+        ASSERT_TRUE(WriteSettings(path, written, log)) << log.str();
 
-    PlayerSettings chosen;
-    chosen.showHud = false;
-    chosen.sound = false;
-    chosen.soundVolume = 30;
-    chosen.highScores = false;
-    chosen.waterImageSize = 256;
-    chosen.renderScale = 60;
-    chosen.paddleKeySpeed = 25;
-    chosen.mouseSensitivity = 250;
-    chosen.pauseOnFocusLoss = false;
-    std::ostringstream log;
-    ASSERT_TRUE(WriteSettings(path, ChangedSettings(before, chosen), log)) << log.str();
-
-    const ConfigFile written(path);
-    EXPECT_EQ(SettingTexts(ReadPlayerSettings(written)), SettingTexts(chosen));
-    EXPECT_EQ(written.GetValue<int>("XRes"), 1024);
-    EXPECT_EQ(written.GetValue<int>("StartLevel"), 0);
-    EXPECT_EQ(Read().rfind("XRes = 1024\r\nYRes = 768\r\nFullscreen = 0\r\nStartLevel = 0\r\nSoundVolume = 30\r\n", 0),
-              0u)
-        << Read();
+        EXPECT_EQ(fields(ReadPlayerSettings(ConfigFile(path))), fields(chosen));
+        EXPECT_EQ(ConfigFile(path).GetValue<int>("XRes"), 1024);
+    }
 }
 
 TEST_F(SettingsFileTest, TheShippedFileIsWhatTheWriterWritesWithTheDefaults)
