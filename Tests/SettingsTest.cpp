@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -63,6 +64,23 @@ protected:
 std::string ShippedConfigPath()
 {
     return (boost::filesystem::path(__FILE__).parent_path().parent_path() / "Config.cfg").string();
+}
+
+constexpr int CannotSetUp = 77; // a child's status: the case needs what this machine does not allow
+
+// Runs action in a child process, so that it may change what the process is
+// allowed or be killed: its result as the exit status, or minus the signal that ended it.
+int InChild(const std::function<int()>& action)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(action());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return -1000;
+    }
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 } // namespace
@@ -204,35 +222,52 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenGivesOneLineAndIsLeftAsItWas)
     EXPECT_TRUE(boost::filesystem::is_empty(folder / "Folder.cfg"));
 }
 
-TEST_F(SettingsFileTest, AReadOnlyFolderGivesOneLineAndKeepsTheFile)
+TEST_F(SettingsFileTest, AFolderOrDiskThatRefusesTheWriteGivesOneLineAndKeepsTheFile)
 {
-    // Root writes through any mode bits, so the folder is made read-only by
-    // mounting it so, in a child process with a mount namespace of its own.
-    Write("SoundVolume = 70\n");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const char* where = folder.c_str();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(where, where, nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, where, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            _exit(77);
+    struct Case {
+        const char* what;
+        // Run in the child before the write: false when this machine cannot set the case up.
+        std::function<bool(const char* folder)> refuse;
+    };
+    const std::vector<Case> cases = {
+        // Root writes through any mode bits, so the folder is mounted read-only,
+        // in a mount namespace of the child's own.
+        {"a read-only folder",
+         [](const char* where) {
+             return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    mount(where, where, nullptr, MS_BIND, nullptr) == 0 &&
+                    mount(nullptr, where, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+         }},
+        // The kernel refuses any byte past the limit, as a full disk would.
+        {"a full disk",
+         [](const char*) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{8, 8}; // bytes
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("SoundVolume = 70\n");
+        const int status = InChild([&] {
+            if (!c.refuse(folder.c_str())) {
+                return CannotSetUp;
+            }
+            std::ostringstream log;
+            const bool written = WriteSetting(path, "SoundVolume", "80", log);
+            const std::string line = log.str();
+            const bool oneLine =
+                std::count(line.begin(), line.end(), '\n') == 1 && line.find(path) != std::string::npos;
+            return written ? 1 : oneLine ? 0 : 2;
+        });
+        if (status == CannotSetUp) {
+            std::cout << "Not tried here: " << c.what << std::endl;
+            continue;
         }
-        std::ostringstream log;
-        const bool written = WriteSetting(path, "SoundVolume", "80", log);
-        const std::string line = log.str();
-        const bool oneLine = std::count(line.begin(), line.end(), '\n') == 1 && line.find(path) != std::string::npos;
-        _exit(written ? 1 : oneLine ? 0 : 2);
+        EXPECT_EQ(status, 0) << "1: reported as written, 2: not one line naming the file";
+        EXPECT_EQ(Read(), "SoundVolume = 70\n");
+        EXPECT_EQ(FolderContents(), std::vector<std::string>{"Config.cfg"});
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << "this machine does not let a test mount a folder read-only";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as written, 2: not one line naming the file";
-    EXPECT_EQ(Read(), "SoundVolume = 70\n");
-    EXPECT_EQ(FolderContents(), std::vector<std::string>{"Config.cfg"});
 }
 
 TEST_F(SettingsFileTest, ACrashWhileWritingLeavesTheOldFileWhole)
@@ -241,19 +276,15 @@ TEST_F(SettingsFileTest, ACrashWhileWritingLeavesTheOldFileWhole)
     Write(old);
     // The child is stopped by the kernel in the middle of writing: no file it
     // writes may grow past a few bytes, fewer than the new text needs.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = InChild([&] {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{16, 16}; // bytes
         setrlimit(RLIMIT_FSIZE, &limit);
         std::ostringstream log;
         WriteSettings(path, {{"SoundVolume", "80"}, {"PaddleKeySpeed", "20"}}, log);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut short";
+        return 0;
+    });
+    ASSERT_EQ(status, -SIGXFSZ) << "the write was not cut short";
 
     EXPECT_EQ(Read(), old);
     EXPECT_EQ(ConfigFile(path).GetValue<int>("SoundVolume"), 70);
