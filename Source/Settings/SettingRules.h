@@ -5,7 +5,6 @@
 // added here is checked, known and written alike.
 
 #include <array>
-#include <limits>
 #include <string_view>
 
 class ConfigFile;
