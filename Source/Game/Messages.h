@@ -29,4 +29,7 @@ inline constexpr const char* WindowNotOpened = "Window couldn't be opened";
 inline constexpr const char* FontMetricsNotLoaded = "Font metrics couldn't be loaded";
 // Settings added later check their range: a number outside it is as wrong as no number.
 inline constexpr const char* ValueOutOfRange = "Value out of range";
+// Nor this: a value that is not a number where one is expected is reported with
+// its key, line and file, rather than as the bare conversion failure underneath.
+inline constexpr const char* ValueNotUnderstood = "Value not understood";
 } // namespace Messages

@@ -8,34 +8,48 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The water images are square powers of two that the driver mipmaps and filters alike.
-int ReadWaterImageSize(const ConfigFile& config)
-{
-    constexpr int Largest = 512;
-    constexpr int Smallest = 128;
-    const int size = config.GetValueInRange("WaterImageSize", Largest, Smallest, Largest);
-    if (size != 512 && size != 256 && size != 128) {
-        BOOST_THROW_EXCEPTION(Exception()
-                              << ErrorMessage(Messages::ValueOutOfRange)
-                              << ErrorDetail("WaterImageSize = " + std::to_string(size) + ", allowed 512, 256 or 128"));
-    }
-    return size;
-}
-
-} // namespace
-
 PlayerSettings ReadPlayerSettings(const ConfigFile& config)
 {
+    CheckSettings(config);
     PlayerSettings settings;
     settings.showHud = config.GetValue<bool>("ShowHud", settings.showHud);
     settings.sound = config.GetValue<bool>("Sound", settings.sound);
-    settings.soundVolume = config.GetValueInRange("SoundVolume", settings.soundVolume, 0, 100);
+    settings.soundVolume = config.GetValue<int>("SoundVolume", settings.soundVolume);
     settings.highScores = config.GetValue<bool>("HighScores", settings.highScores);
-    settings.waterImageSize = ReadWaterImageSize(config);
-    settings.renderScale = config.GetValueInRange("RenderScale", settings.renderScale, 25, 100);
+    settings.waterImageSize = config.GetValue<int>("WaterImageSize", settings.waterImageSize);
+    settings.renderScale = config.GetValue<int>("RenderScale", settings.renderScale);
+    settings.paddleKeySpeed = config.GetValue<int>("PaddleKeySpeed", settings.paddleKeySpeed);
+    settings.mouseSensitivity = config.GetValue<int>("MouseSensitivity", settings.mouseSensitivity);
+    settings.pauseOnFocusLoss = config.GetValue<bool>("PauseOnFocusLoss", settings.pauseOnFocusLoss);
     return settings;
+}
+
+std::vector<SettingText> SettingTexts(const PlayerSettings& settings)
+{
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    return {
+        {"ShowHud", flag(settings.showHud)},
+        {"Sound", flag(settings.sound)},
+        {"SoundVolume", std::to_string(settings.soundVolume)},
+        {"HighScores", flag(settings.highScores)},
+        {"WaterImageSize", std::to_string(settings.waterImageSize)},
+        {"RenderScale", std::to_string(settings.renderScale)},
+        {"PaddleKeySpeed", std::to_string(settings.paddleKeySpeed)},
+        {"MouseSensitivity", std::to_string(settings.mouseSensitivity)},
+        {"PauseOnFocusLoss", flag(settings.pauseOnFocusLoss)},
+    };
+}
+
+std::vector<SettingText> ChangedSettings(const PlayerSettings& before, const PlayerSettings& after)
+{
+    const std::vector<SettingText> old = SettingTexts(before);
+    std::vector<SettingText> changed;
+    for (const SettingText& setting : SettingTexts(after)) {
+        if (std::find(old.begin(), old.end(), setting) == old.end()) {
+            changed.push_back(setting);
+        }
+    }
+    return changed;
 }
 
 void ReportUnknownSettings(const ConfigFile& config, std::ostream& out)

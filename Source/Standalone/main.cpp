@@ -236,10 +236,10 @@ int main()
     GlfwLibrary glfw;
     try {
         const ConfigFile config("Config.cfg");
+        const PlayerSettings settings = ReadAndReportSettings(config, std::cout);
         const int width = config.GetValue<int>("XRes");
         const int height = config.GetValue<int>("YRes");
         const bool fullscreen = config.GetValue<bool>("Fullscreen");
-        const PlayerSettings settings = ReadAndReportSettings(config, std::cout);
 
         WarnIfResourcesMissing();
 
