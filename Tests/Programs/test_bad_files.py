@@ -346,8 +346,10 @@ class BadFilesTest(ProgramTestCase):
                     outcome = run_game(cwd)
                 finally:
                     shutil.rmtree(cwd, ignore_errors=True)
-                self.check_outcome(outcome, FAIL, [message("Window couldn't be opened"),
-                                                   f"[tag_error_detail*] = Invalid window size {width}x{height}"])
+                # Reported with the line that asks for it, before any window is tried.
+                self.check_outcome(outcome, FAIL, [
+                    message("Value out of range"),
+                    f"[tag_error_detail*] = Config.cfg, line 1: XRes = {width} is not a whole number from 1 to 16384"])
 
     def test_damaged_sprite_ends_the_game_at_the_first_hit(self):
         scratch = self.scratch()

@@ -114,10 +114,10 @@ class DetailTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: self.filled_at(window, (640, 480))), game.stdout())
 
     def test_detail_out_of_range_is_a_configuration_error(self):
-        cases = [("WaterImageSize = 300", "WaterImageSize = 300, allowed 512, 256 or 128"),
-                 ("WaterImageSize = 1024", "WaterImageSize = 1024, allowed"),
-                 ("RenderScale = 24", "RenderScale = 24, allowed"),
-                 ("RenderScale = 101", "RenderScale = 101, allowed")]
+        cases = [("WaterImageSize = 300", "line 5: WaterImageSize = 300 is not 512, 256 or 128"),
+                 ("WaterImageSize = 1024", "line 5: WaterImageSize = 1024 is not 512, 256 or 128"),
+                 ("RenderScale = 24", "line 5: RenderScale = 24 is not a whole number from 25 to 100"),
+                 ("RenderScale = 101", "line 5: RenderScale = 101 is not a whole number from 25 to 100")]
         for line, detail in cases:
             with self.subTest(line=line):
                 scratch = self.scratch()

@@ -27,12 +27,13 @@ class StandaloneStartTest(ProgramTestCase):
         self.assertIn("[tag_error_message*] = Could not parse ConfigFile Line", result.stdout)
         self.assertIn("[tag_error_detail*] = Level=1=2", result.stdout)
 
-    def test_word_for_a_flag_is_a_conversion_failure(self):
+    def test_word_for_a_flag_is_named_with_its_file_line_and_what_is_expected(self):
         scratch = self.scratch()
         scratch.write_config(config_text().replace("Fullscreen=0", "Fullscreen=true"))
         result = run("lagunar", scratch.path)
         self.assertEqual(result.returncode, 1)
-        self.assertIn("bad_lexical_cast", result.stdout)
+        self.assertIn("Config.cfg, line 3: Fullscreen = true is not 1 or 0", result.stdout)
+        self.assertNotIn("bad_lexical_cast", result.stdout)
 
     def test_without_a_display_both_programs_report_it_and_end_with_status_1(self):
         scratch = self.scratch()
