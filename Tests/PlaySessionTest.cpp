@@ -56,8 +56,8 @@ protected:
 
 class PlaySessionTest : public GLTest, protected SessionOwner, public SceneBuilder {
 protected:
-    explicit PlaySessionTest(FrontEnd frontEnd = FrontEnd())
-        : SessionOwner(std::move(frontEnd)), SceneBuilder(session->GetGame())
+    explicit PlaySessionTest(FrontEnd frontEnd = FrontEnd(), PlayerSettings settings = PlayerSettings())
+        : SessionOwner(std::move(frontEnd), settings), SceneBuilder(session->GetGame())
     {
     }
 
@@ -564,8 +564,8 @@ TEST_F(PlaySessionTest, PaddleKeysMoveThePaddleAsTheMouseWouldAndSpaceLaunches)
         bool paused;
         float moved; // world units in one tick of Step
     } cases[] = {
-        {"left held", true, false, false, -1.6f},
-        {"right held", false, true, false, 1.6f},
+        {"left held", true, false, false, -1.7f},
+        {"right held", false, true, false, 1.7f},
         {"both held", true, true, false, 0.0f},
         {"none held", false, false, false, 0.0f},
         {"left held while paused", true, false, true, 0.0f},
@@ -584,10 +584,10 @@ TEST_F(PlaySessionTest, PaddleKeysMoveThePaddleAsTheMouseWouldAndSpaceLaunches)
     paddle->x = start;
     session->SteerPaddle(0.5f);
     session->Tick(Step);
-    EXPECT_NEAR(paddle->x - start, 0.8f, 1e-4f);
+    EXPECT_NEAR(paddle->x - start, 0.85f, 1e-4f);
     session->HoldPaddleKeys(false, true);
     session->Tick(Step);
-    EXPECT_NEAR(paddle->x - start, 2.4f, 1e-4f);
+    EXPECT_NEAR(paddle->x - start, 2.55f, 1e-4f);
     session->HoldPaddleKeys(false, false);
     session->SteerPaddle(0.0f);
     // Held long enough, the paddle stops at the wall as it does under the mouse.
@@ -649,6 +649,36 @@ TEST_F(KeysKeySessionTest, UntilTheFirstLaunchOfTheRunTheOverlayNamesTheKeysKey)
     session->StartNewGame();
     ASSERT_TRUE(game.AwaitsLaunch());
     EXPECT_EQ(session->OverlayText().news, "") << "once in a run is enough";
+}
+
+PlayerSettings Sensitive()
+{
+    PlayerSettings settings;
+    settings.mouseSensitivity = 250;
+    settings.paddleKeySpeed = 5;
+    return settings;
+}
+
+class SensitiveSessionTest : public PlaySessionTest {
+protected:
+    SensitiveSessionTest() : PlaySessionTest(FrontEnd(), Sensitive()) {}
+};
+
+TEST_F(SensitiveSessionTest, TheMouseAndTheKeysGoAtThePlayersSpeeds)
+{
+    Paddle* paddle = nullptr;
+    for (Entity* entity : game.entities.list) {
+        paddle = paddle != nullptr ? paddle : dynamic_cast<Paddle*>(entity);
+    }
+    ASSERT_NE(paddle, nullptr);
+    const float start = paddle->x;
+    MouseState mouse;
+    mouse.dx = 1.0f;
+    session->ProcessMouse(mouse);
+    EXPECT_NEAR(paddle->x - start, 2.5f, 1e-4f);
+    session->HoldPaddleKeys(true, false);
+    session->Tick(Step);
+    EXPECT_NEAR(paddle->x - start, 2.0f, 1e-4f);
 }
 
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr float NewGameQuestionTime = 3.0f; // seconds for the second request
-// The field is 20 units wide between its walls: crossing it takes about 1.2 s.
-constexpr float PaddleKeySpeed = 16.0f; // world units per second
 
 bool HeardGameLost(const std::vector<GameEvent>& batch)
 {
@@ -36,7 +34,9 @@ std::string ReportFailure(const std::exception& exception)
 }
 
 PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, const std::string& tableFile)
-    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale), paddleKeySpeed(PaddleKeySpeed)
+    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale),
+      paddleKeySpeed(static_cast<float>(settings.paddleKeySpeed)),
+      mouseScale(static_cast<float>(settings.mouseSensitivity) / 100.0f)
 {
     game = std::make_unique<Game>();
     game->water.SetImageSize(settings.waterImageSize);
@@ -119,6 +119,9 @@ void PlaySession::HandOutEvents()
 
 void PlaySession::ProcessMouse(MouseState state)
 {
+    // The player's sensitivity scales what the front end's pixels are worth.
+    state.dx *= mouseScale;
+    state.dy *= mouseScale;
     game->ProcessMouse(state);
 }
 

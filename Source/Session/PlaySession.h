@@ -173,6 +173,7 @@ private:
     int paddleKeys = 0;            // -1 left, 1 right, 0 neither or both
     float paddleSteer = 0.0f;      // a gamepad's, -1 to 1
     float paddleKeySpeed;          // world units per second
+    float mouseScale;              // of the front end's world units per pixel
     bool launched = false;         // a ball was ever launched in this run
 };
 
