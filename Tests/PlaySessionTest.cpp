@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -610,7 +611,7 @@ TEST_F(PlaySessionTest, PaddleKeysMoveThePaddleAsTheMouseWouldAndSpaceLaunches)
 
 TEST_F(PlaySessionTest, APanelShowsOverTheGameAndHoldsItUntilHidden)
 {
-    const HudPanel keys{"Keys", "Press F1 to play on", {"P   pause", "M   sound"}};
+    const HudPanel keys{"Keys", "Press F1 to play on", {"P   pause", "M   sound"}, std::nullopt};
     session->TogglePanel(keys);
     EXPECT_TRUE(session->IsPanelShown());
     EXPECT_TRUE(session->IsPaused());
@@ -679,6 +680,82 @@ TEST_F(SensitiveSessionTest, TheMouseAndTheKeysGoAtThePlayersSpeeds)
     session->HoldPaddleKeys(true, false);
     session->Tick(Step);
     EXPECT_NEAR(paddle->x - start, 2.0f, 1e-4f);
+}
+
+// A session whose changes go to a copy of the build folder's settings.
+class OptionsSessionTest : public PlaySessionTest {
+protected:
+    OptionsSessionTest() : PlaySessionTest(WritingTo(CopyOfSettings())) {}
+    ~OptionsSessionTest() override { boost::filesystem::remove(settingsCopy); }
+
+    static std::string CopyOfSettings()
+    {
+        settingsCopy = (boost::filesystem::temp_directory_path() /
+                        boost::filesystem::unique_path("lagunar-settings-%%%%-%%%%.cfg"))
+                           .string();
+        boost::filesystem::copy_file("Config.cfg", settingsCopy);
+        return settingsCopy;
+    }
+
+    static FrontEnd WritingTo(const std::string& file)
+    {
+        FrontEnd frontEnd;
+        frontEnd.settingsFile = file;
+        return frontEnd;
+    }
+
+    static std::vector<std::string> LinesOf(const std::string& file)
+    {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static std::string settingsCopy;
+};
+std::string OptionsSessionTest::settingsCopy;
+
+TEST_F(OptionsSessionTest, TheScreenHoldsTheGameAndEachChangeTakesEffectAndIsWrittenAlone)
+{
+    const std::vector<std::string> before = LinesOf(settingsCopy);
+    session->ToggleOptions();
+    EXPECT_TRUE(session->IsPaused());
+    HudText text = session->OverlayText();
+    EXPECT_EQ(text.banner, "Options");
+    EXPECT_EQ(text.marked, 0u);
+    EXPECT_EQ(text.table.at(2), "Sound volume   70");
+
+    session->ChooseOption(1);
+    session->ChooseOption(1);
+    session->ChangeOption(1);
+    text = session->OverlayText();
+    EXPECT_EQ(text.marked, 2u);
+    EXPECT_EQ(text.table.at(2), "Sound volume   80");
+    const std::vector<std::string> after = LinesOf(settingsCopy);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> changed;
+    for (size_t line = 0; line < after.size(); ++line) {
+        if (after[line] != before[line]) {
+            changed.push_back(after[line]);
+        }
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"SoundVolume = 80"}));
+
+    // The detail reaches the frame and the water at once.
+    session->ChooseOption(-1);
+    session->ChooseOption(-1);
+    session->ChangeOption(1);
+    session->ChangeOption(1);
+    EXPECT_EQ(session->WaterImageSize(), 256);
+    EXPECT_EQ(session->RenderScale(), 60);
+    EXPECT_EQ(session->OverlayText().table.at(0), "Detail   Low");
+
+    session->ToggleOptions();
+    EXPECT_FALSE(session->IsPaused());
+    EXPECT_NE(session->OverlayText().banner, "Options");
 }
 
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a

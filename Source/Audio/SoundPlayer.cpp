@@ -164,6 +164,14 @@ void SoundPlayer::SetMuted(bool value)
     }
 }
 
+void SoundPlayer::SetVolume(int percent)
+{
+    volume = percent;
+    if (playback) {
+        ApplyGain(volume, muted, playback->sources.PeakSum());
+    }
+}
+
 bool SoundPlayer::IsPaused() const
 {
     return paused;

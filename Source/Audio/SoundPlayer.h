@@ -40,6 +40,8 @@ public:
     // Silences what is playing, for a new game.
     void StopAll();
     void SetMuted(bool muted);
+    // The loudness in percent, from the next sound on and for what is playing.
+    void SetVolume(int percent);
     bool IsMuted() const;
 
 private:

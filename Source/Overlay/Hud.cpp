@@ -161,6 +161,7 @@ HudText HudTextOf(const Game& game, const HudStyle& style, const HudNews& news)
     }
     if (news.panel != nullptr) {
         text.table = news.panel->lines;
+        text.marked = news.panel->marked;
     } else if (news.firstLaunch && !style.keysKey.empty() && game.AwaitsLaunch() && !game.IsPaused() &&
                !game.IsGameOver()) {
         text.news = "Press " + style.keysKey + " for the keys";
@@ -209,9 +210,9 @@ void Hud::Draw(const Game& game, int width, int height, const HudNews& news)
     // The lines start at one edge, so that the places line up, with the widest centred.
     // A long list (the keys) closes its lines up to stay inside the window.
     const float room = windowHeight - margin - top;
-    const float tableLine =
-        text.table.empty() ? 0.0f
-                           : std::min(windowHeight * TableLineShare, room / static_cast<float>(text.table.size()));
+    const float tableLine = text.table.empty()
+                                ? 0.0f
+                                : std::min(windowHeight * TableLineShare, room / static_cast<float>(text.table.size()));
     float widest = 0.0f;
     for (const std::string& entry : text.table) {
         widest = std::max(widest, atlas.Width(entry, tableLine));

@@ -47,6 +47,7 @@ struct HudPanel {
     std::string title;
     std::string hint;
     std::vector<std::string> lines;
+    std::optional<size_t> marked; // the line drawn apart
 };
 
 // What the overlay tells beside the game's own state.

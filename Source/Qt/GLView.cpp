@@ -67,13 +67,13 @@ const OrbitCamera& GLView::GetCamera() const
     return *camera;
 }
 
-void GLView::SetDetail(int waterImageSize, int renderScale)
+void GLView::ApplyOptions(const OptionValues& values)
 {
     if (!session) {
         return;
     }
     makeCurrent();
-    session->SetDetail(waterImageSize, renderScale);
+    session->ApplyOptions(values);
     updateGL();
 }
 

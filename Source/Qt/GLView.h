@@ -41,9 +41,9 @@ public:
     Game* GetGame() const;
     const OrbitCamera& GetCamera() const;
 
-    // The side of the water's images in texels and the render scale in percent,
-    // in effect at once.
-    void SetDetail(int waterImageSize, int renderScale);
+    // The player's options, in effect at once (the detail among them, which needs
+    // the view's context).
+    void ApplyOptions(const OptionValues& values);
 
     // Holds or lets go of the pointer as the game's state asks; call it whenever
     // the game may have been paused, resumed, lost or started afresh.

@@ -5,6 +5,7 @@
 #include "GameDialogs.h"
 #include "HighScoresDialog.h"
 #include "PlaySession.h"
+#include "PreferencesDialog.h"
 #include "ui_SettingsForm.h"
 
 #include <QAction>
@@ -25,18 +26,11 @@ constexpr int TickInterval = 20;   // milliseconds; also the game's fixed step
 constexpr int MinViewWidth = 150;  // pixels
 constexpr int MinViewHeight = 300; // pixels
 
-// The Game > Detail choices, from the full picture to the cheapest.
-struct DetailChoice {
-    const char* name;
-    int waterImageSize; // texels a side
-    int renderScale;    // percent
-};
-constexpr DetailChoice DetailChoices[] = {{"&High", 512, 100}, {"&Medium", 256, 80}, {"&Low", 256, 60}};
-
 } // namespace
 
-MainWindow::MainWindow(const PlayerSettings& settings, std::string tableFile)
-    : settings(settings), tableFile(std::move(tableFile)), form(std::make_unique<Ui::SettingsForm>())
+MainWindow::MainWindow(const PlayerSettings& settings, std::string tableFile, std::string settingsFile)
+    : settings(settings), tableFile(std::move(tableFile)), settingsFile(std::move(settingsFile)),
+      form(std::make_unique<Ui::SettingsForm>())
 {
     QWidget* centralWidget = new QWidget(this);
     CreateLayout(centralWidget);
@@ -72,6 +66,9 @@ FrontEnd MainWindow::MakeFrontEnd()
     frontEnd.hudStyle.statusLines = false;
     frontEnd.hudStyle.newGameKey = "Ctrl+N";
     frontEnd.tableInOverlay = false;
+    frontEnd.settingsFile = settingsFile;
+    frontEnd.isFullScreen = [this] { return isFullScreen(); };
+    frontEnd.setFullScreen = [this](bool fullScreen) { fullScreen ? showFullScreen() : showNormal(); };
     // The pointer shows for every box, and is held again, or not, as the game is when it closes.
     frontEnd.gameLost = [this] {
         view->FollowPlay();
@@ -125,7 +122,7 @@ void MainWindow::CreateMenus()
     connect(pauseAction, &QAction::triggered, this, &MainWindow::on_Pause);
     // The same settings that decide whether the session can mute.
     if (settings.sound) {
-        QAction* soundAction = gameMenu->addAction(tr("&Sound"));
+        soundAction = gameMenu->addAction(tr("&Sound"));
         soundAction->setCheckable(true);
         soundAction->setChecked(true);
         soundAction->setShortcut(QKeySequence(Qt::Key_M));
@@ -140,7 +137,7 @@ void MainWindow::CreateMenus()
     detailMenu = gameMenu->addMenu(tr("&Detail"));
     QActionGroup* detailGroup = new QActionGroup(detailMenu);
     for (const DetailChoice& choice : DetailChoices) {
-        QAction* action = detailMenu->addAction(tr(choice.name));
+        QAction* action = detailMenu->addAction(tr((std::string("&") + choice.name).c_str()));
         action->setCheckable(true);
         action->setActionGroup(detailGroup);
     }
@@ -155,6 +152,12 @@ void MainWindow::CreateMenus()
         }
     });
     menuBar()->addMenu(gameMenu);
+
+    QMenu* settingsMenu = new QMenu(tr("&Settings"), this);
+    QAction* preferencesAction = settingsMenu->addAction(tr("&Preferences…"));
+    preferencesAction->setObjectName("PreferencesAction");
+    connect(preferencesAction, &QAction::triggered, this, &MainWindow::on_Preferences);
+    menuBar()->addMenu(settingsMenu);
 }
 
 void MainWindow::UpdateRenderWindow()
@@ -217,8 +220,12 @@ void MainWindow::on_NewGame()
 void MainWindow::on_Detail(QAction* choice)
 {
     const int index = detailMenu->actions().indexOf(choice);
-    if (index >= 0) {
-        view->SetDetail(DetailChoices[index].waterImageSize, DetailChoices[index].renderScale);
+    PlaySession* session = view->GetSession();
+    if (index >= 0 && session != nullptr) {
+        OptionValues values = session->CurrentOptions();
+        values.settings.waterImageSize = DetailChoices[index].waterImageSize;
+        values.settings.renderScale = DetailChoices[index].renderScale;
+        view->ApplyOptions(values);
     }
 }
 
@@ -248,6 +255,23 @@ void MainWindow::on_HighScores()
     view->FollowPlay();
     HighScoresDialog dialog(*session->Table(), this);
     dialog.exec();
+}
+
+void MainWindow::on_Preferences()
+{
+    PlaySession* session = view->GetSession();
+    if (session == nullptr) {
+        return;
+    }
+    const PlaySession::Hold hold(*session);
+    view->FollowPlay();
+    PreferencesDialog dialog(
+        session->CurrentOptions(), [this](const OptionValues& values) { view->ApplyOptions(values); }, this);
+    dialog.exec();
+    // The Sound item follows the dialog's sound switch.
+    if (soundAction != nullptr) {
+        soundAction->setChecked(!session->IsMuted());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

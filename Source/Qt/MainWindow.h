@@ -3,7 +3,8 @@
 // balls, level and the camera button), a File menu with New Game and Exit and a
 // Game menu with Pause, Sound unless the settings switch sound off, High Scores…
 // while the high scores are kept, and the Detail choices, which take effect at
-// once. Its timer is the game's clock: every 20 ms it advances the play session
+// once and are written to the settings file, as everything changed in Settings >
+// Preferences… is. Its timer is the game's clock: every 20 ms it advances the play session
 // by a fixed step, repaints the view at once and refreshes the bar. The window
 // only turns menu items and dialogs into session calls: a lost game is told in a
 // box, a new game over one in progress is confirmed in a Yes/No box, and a game
@@ -37,8 +38,10 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // tableFile names the high-score table's file, kept only when the settings ask for it.
-    explicit MainWindow(const PlayerSettings& settings = PlayerSettings(), std::string tableFile = "HighScores.txt");
+    // tableFile names the high-score table's file, kept only when the settings
+    // ask for it; the player's changes are written to settingsFile, or nowhere when empty.
+    explicit MainWindow(const PlayerSettings& settings = PlayerSettings(), std::string tableFile = "HighScores.txt",
+                        std::string settingsFile = "Config.cfg");
     ~MainWindow() override;
 
     GLView* GetView() const;
@@ -55,6 +58,7 @@ public slots:
     void on_Sound(bool on);
     void on_HighScores();
     void on_Detail(QAction* choice);
+    void on_Preferences();
     void on_GameFailed(const QString& report);
 
 protected:
@@ -67,10 +71,12 @@ private:
 
     PlayerSettings settings;
     std::string tableFile;
+    std::string settingsFile;
     std::unique_ptr<Ui::SettingsForm> form; // the bar's widgets, owned by their Qt parent
     GLView* view = nullptr;                 // a Qt child of the central widget
     QTimer timer;
     QAction* pauseAction = nullptr; // owned by its menu
+    QAction* soundAction = nullptr; // owned by its menu; none without sound
     QMenu* detailMenu = nullptr;    // owned by the Game menu
     bool startFailed = false;
 };

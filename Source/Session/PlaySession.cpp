@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
+#include "SettingsFile.h"
 #include "SoundPlayer.h"
 
 #include <GL/glew.h>
@@ -34,7 +35,7 @@ std::string ReportFailure(const std::exception& exception)
 }
 
 PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, const std::string& tableFile)
-    : frontEnd(std::move(frontEnd)), renderScale(settings.renderScale),
+    : frontEnd(std::move(frontEnd)), settings(settings), renderScale(settings.renderScale),
       paddleKeySpeed(static_cast<float>(settings.paddleKeySpeed)),
       mouseScale(static_cast<float>(settings.mouseSensitivity) / 100.0f)
 {
@@ -190,7 +191,8 @@ void PlaySession::DrawFrame(const std::function<void()>& ownView)
 void PlaySession::DrawOverlay()
 {
     // At the window's own size, so the text stays sharp whatever the render scale.
-    if (hud) {
+    // With the overlay switched off only the options screen shows.
+    if (hud && (settings.showHud || optionsShown)) {
         hud->frameRate = showFrameRate
                              ? std::to_string(static_cast<int>(std::lround(frameRate.FramesPerSecond()))) + " FPS"
                              : std::string();
@@ -380,6 +382,93 @@ void PlaySession::HideTable()
     }
 }
 
+void PlaySession::ToggleOptions()
+{
+    optionsShown = !optionsShown;
+    if (optionsShown) {
+        // The screen is drawn by the overlay's text, which the player may have switched off.
+        if (!hud) {
+            hud = std::make_unique<Hud>(frontEnd.hudStyle);
+        }
+        optionsPanel = {"Options", "Up, Down choose   Left, Right change   O plays on", {}, std::nullopt};
+        optionsPanel.lines = options.Lines(CurrentOptions());
+        optionsPanel.marked = options.Chosen();
+        BeginHold();
+    } else {
+        EndHold();
+    }
+}
+
+bool PlaySession::IsOptionsShown() const
+{
+    return optionsShown;
+}
+
+void PlaySession::ChooseOption(int direction)
+{
+    if (direction < 0) {
+        options.Up();
+    } else {
+        options.Down();
+    }
+    optionsPanel.marked = options.Chosen();
+}
+
+void PlaySession::ChangeOption(int direction)
+{
+    ApplyOptions(options.Changed(CurrentOptions(), direction));
+    optionsPanel.lines = options.Lines(CurrentOptions());
+}
+
+OptionValues PlaySession::CurrentOptions() const
+{
+    OptionValues values;
+    values.settings = settings;
+    values.showFrameRate = showFrameRate;
+    values.fullScreen = frontEnd.isFullScreen && frontEnd.isFullScreen();
+    values.camera = ((game->cameraMode % 3) + 3) % 3;
+    return values;
+}
+
+void PlaySession::ApplyOptions(const OptionValues& values)
+{
+    const PlayerSettings& wanted = values.settings;
+    if (wanted.waterImageSize != settings.waterImageSize || wanted.renderScale != settings.renderScale) {
+        SetDetail(wanted.waterImageSize, wanted.renderScale);
+    }
+    if (wanted.sound != settings.sound) {
+        // Sound switched on where the start found it off opens the device now.
+        if (wanted.sound && !sound->IsWanted()) {
+            sound = std::make_unique<SoundPlayer>(wanted, ResourcesPath + "Sounds/");
+            FollowPause();
+        } else {
+            SetMuted(!wanted.sound);
+        }
+    }
+    if (wanted.soundVolume != settings.soundVolume) {
+        sound->SetVolume(wanted.soundVolume);
+    }
+    if (wanted.showHud && !hud) {
+        hud = std::make_unique<Hud>(frontEnd.hudStyle);
+    }
+    showFrameRate = values.showFrameRate;
+    std::vector<SettingText> changes = ChangedSettings(settings, wanted);
+    if (frontEnd.setFullScreen && values.fullScreen != CurrentOptions().fullScreen) {
+        frontEnd.setFullScreen(values.fullScreen);
+        changes.emplace_back("Fullscreen", values.fullScreen ? "1" : "0");
+    }
+    if (values.camera != CurrentOptions().camera) {
+        SelectCamera(values.camera);
+    }
+    paddleKeySpeed = static_cast<float>(wanted.paddleKeySpeed);
+    mouseScale = static_cast<float>(wanted.mouseSensitivity) / 100.0f;
+    settings = wanted;
+    // A file that cannot be written says so in a line; the change holds for the run.
+    if (!frontEnd.settingsFile.empty() && !changes.empty()) {
+        WriteSettings(frontEnd.settingsFile, changes, std::cout);
+    }
+}
+
 PlaySession::Hold::Hold(PlaySession& session) : session(session)
 {
     session.BeginHold();
@@ -433,7 +522,7 @@ HudNews PlaySession::News(const std::optional<ShownHighScores>& shown) const
     news.moment = moments.Current();
     news.askingForNewGame = newGameQuestionLeft > 0.0f;
     news.scores = shown ? &*shown : nullptr;
-    news.panel = panel ? &*panel : nullptr;
+    news.panel = optionsShown ? &optionsPanel : panel ? &*panel : nullptr;
     news.firstLaunch = !launched;
     return news;
 }

@@ -21,6 +21,8 @@
 #include "Hud.h"
 #include "MomentClock.h"
 #include "MouseState.h"
+#include "OptionsMenu.h"
+#include "PlayerSettings.h"
 #include "ScaledFrame.h"
 #include "ScoreKeeper.h"
 
@@ -33,7 +35,6 @@
 
 class Game;
 class SoundPlayer;
-struct PlayerSettings;
 
 // What a front end brings to the session.
 struct FrontEnd {
@@ -44,6 +45,11 @@ struct FrontEnd {
     std::function<void()> gameLost;
     // Asks for the name a game enters the table under; empty enters it under the login.
     ScoreKeeper::NameQuestion askName;
+    // Where the player's changes are written; empty writes none.
+    std::string settingsFile;
+    // The window's full screen, where the front end offers it.
+    std::function<bool()> isFullScreen;
+    std::function<void(bool)> setFullScreen;
 };
 
 class PlaySession {
@@ -122,6 +128,17 @@ public:
     void TogglePanel(const HudPanel& panel);
     bool IsPanelShown() const;
 
+    // The options screen over the held game: opened and closed, its choice moved
+    // (-1 up, 1 down) and the chosen setting changed (-1 left, 1 right) at once.
+    void ToggleOptions();
+    bool IsOptionsShown() const;
+    void ChooseOption(int direction);
+    void ChangeOption(int direction);
+    // The values in effect, and new ones applied at once; what "Config.cfg" keeps
+    // of them is written there.
+    OptionValues CurrentOptions() const;
+    void ApplyOptions(const OptionValues& values);
+
     // Holds the game and its sound still while it lives, and gives back the pause it found.
     class Hold {
     public:
@@ -148,6 +165,7 @@ private:
     HudNews News(const std::optional<ShownHighScores>& shown) const;
 
     FrontEnd frontEnd;
+    PlayerSettings settings; // in effect, as the player last changed them
     std::unique_ptr<Game> game;
     std::unique_ptr<Hud> hud; // none when the player switched the overlay off
     std::unique_ptr<SoundPlayer> sound;
@@ -175,6 +193,9 @@ private:
     float paddleKeySpeed;          // world units per second
     float mouseScale;              // of the front end's world units per pixel
     bool launched = false;         // a ball was ever launched in this run
+    OptionsMenu options;
+    bool optionsShown = false;
+    HudPanel optionsPanel; // the screen as last changed
 };
 
 // The one way a program reports a failure: the diagnostic report on standard

@@ -87,3 +87,8 @@ void ScreenMode::Toggle()
     const GLFWvidmode* desktop = glfwGetVideoMode(monitor);
     glfwSetWindowMonitor(window, monitor, 0, 0, desktop->width, desktop->height, desktop->refreshRate);
 }
+
+bool ScreenMode::IsFullScreen() const
+{
+    return glfwGetWindowMonitor(window) != nullptr;
+}

@@ -44,6 +44,7 @@ class ScreenMode {
 public:
     ScreenMode(GLFWwindow* window, int width, int height);
     void Toggle();
+    bool IsFullScreen() const;
 
 private:
     GLFWwindow* window = nullptr;

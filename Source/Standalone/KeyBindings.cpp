@@ -5,10 +5,10 @@
 #include <string>
 
 const KeyBinding KeyBindings[] = {
-    {GLFW_KEY_LEFT, "Left", KeyAction::PaddleLeft, true, "move the paddle to the left"},
-    {GLFW_KEY_A, "A", KeyAction::PaddleLeft, true, "move the paddle to the left"},
-    {GLFW_KEY_RIGHT, "Right", KeyAction::PaddleRight, true, "move the paddle to the right"},
-    {GLFW_KEY_D, "D", KeyAction::PaddleRight, true, "move the paddle to the right"},
+    {GLFW_KEY_LEFT, "Left", KeyAction::PaddleLeft, true, "move the paddle to the left; in the options, change"},
+    {GLFW_KEY_A, "A", KeyAction::PaddleLeft, true, "move the paddle to the left; in the options, change"},
+    {GLFW_KEY_RIGHT, "Right", KeyAction::PaddleRight, true, "move the paddle to the right; in the options, change"},
+    {GLFW_KEY_D, "D", KeyAction::PaddleRight, true, "move the paddle to the right; in the options, change"},
     {GLFW_KEY_SPACE, "Space", KeyAction::Launch, false, "launch a ball, as a click does"},
     {GLFW_KEY_P, "P", KeyAction::Pause, false, "pause, and play on"},
     {GLFW_KEY_N, "N", KeyAction::NewGame, false, "new game (twice in a game with points)"},
@@ -20,6 +20,10 @@ const KeyBinding KeyBindings[] = {
     {GLFW_KEY_2, "2", KeyAction::CameraBehind, true, "camera behind the field"},
     {GLFW_KEY_3, "3", KeyAction::CameraFree, true, "camera straight down"},
     {GLFW_KEY_F1, "F1", KeyAction::Keys, false, "these keys"},
+    {GLFW_KEY_O, "O", KeyAction::Options, false, "options: sound, detail, speeds"},
+    {GLFW_KEY_UP, "Up", KeyAction::OptionUp, false, "in the options, the setting above"},
+    {GLFW_KEY_DOWN, "Down", KeyAction::OptionDown, false, "in the options, the setting below"},
+    {GLFW_KEY_BACKSPACE, "Backspace", KeyAction::CloseOptions, false, "in the options, back to the game"},
     {GLFW_KEY_ESCAPE, "Escape", KeyAction::Quit, true, "quit"},
 };
 const int KeyBindingCount = static_cast<int>(sizeof(KeyBindings) / sizeof(KeyBindings[0]));
@@ -36,7 +40,7 @@ std::optional<KeyBinding> BindingOf(int key)
 
 HudPanel KeysPanel()
 {
-    HudPanel panel{"Keys", "Press F1 to play on", {}};
+    HudPanel panel{"Keys", "Press F1 to play on", {}, std::nullopt};
     // The mouse first: it is how the game is played.
     panel.lines.push_back("Mouse   move the paddle, click to launch a ball");
     for (int i = 0; i < KeyBindingCount; ++i) {

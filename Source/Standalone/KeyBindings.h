@@ -23,6 +23,10 @@ enum class KeyAction {
     CameraBehind,
     CameraFree,
     Keys,
+    Options,
+    OptionUp,
+    OptionDown,
+    CloseOptions,
     Quit,
 };
 

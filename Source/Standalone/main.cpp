@@ -57,8 +57,9 @@ struct WindowInput {
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
 {
+    // Held keys are polled, but their presses move through the options screen too.
     const std::optional<KeyBinding> binding = BindingOf(key);
-    if (action == GLFW_PRESS && binding && !binding->held) {
+    if (action == GLFW_PRESS && binding) {
         static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->pressed.push_back(binding->action);
     }
 }
@@ -73,10 +74,39 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
     }
 }
 
+// The options screen's keys; the others wait until it is closed.
+void ApplyOptionsKey(KeyAction action, PlaySession& session)
+{
+    switch (action) {
+    case KeyAction::OptionUp:
+        session.ChooseOption(-1);
+        break;
+    case KeyAction::OptionDown:
+        session.ChooseOption(1);
+        break;
+    case KeyAction::PaddleLeft:
+        session.ChangeOption(-1);
+        break;
+    case KeyAction::PaddleRight:
+        session.ChangeOption(1);
+        break;
+    case KeyAction::Options:
+    case KeyAction::CloseOptions:
+        session.ToggleOptions();
+        break;
+    default:
+        break;
+    }
+}
+
 // What the keys pressed since the last frame ask for.
 void ApplyPressedKeys(WindowInput& input, PlaySession& session, ScreenMode& screenMode, const HudPanel& keys)
 {
     for (const KeyAction action : input.pressed) {
+        if (session.IsOptionsShown()) {
+            ApplyOptionsKey(action, session);
+            continue;
+        }
         switch (action) {
         case KeyAction::Launch:
             session.Launch();
@@ -101,6 +131,9 @@ void ApplyPressedKeys(WindowInput& input, PlaySession& session, ScreenMode& scre
             break;
         case KeyAction::Keys:
             session.TogglePanel(keys);
+            break;
+        case KeyAction::Options:
+            session.ToggleOptions();
             break;
         default:
             break;
@@ -172,13 +205,12 @@ void PollGamepad(PlaySession& session, GamepadState& before)
     before = now;
 }
 
-void RunFrameLoop(GLFWwindow* window, PlaySession& session, int width, int height)
+void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMode, int width, int height)
 {
     WindowInput input;
     glfwSetWindowUserPointer(window, &input);
     glfwSetKeyCallback(window, OnKey);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
-    ScreenMode screenMode(window, width, height);
     const HudPanel keys = KeysPanel();
     session.Resize(width, height);
 
@@ -248,14 +280,22 @@ int main()
         SetUpProjection(width, height);
         glewInit();
 
+        ScreenMode screenMode(window.Handle(), width, height);
         FrontEnd frontEnd;
         frontEnd.hudStyle.keysKey = "F1";
+        frontEnd.settingsFile = "Config.cfg";
+        frontEnd.isFullScreen = [&screenMode] { return screenMode.IsFullScreen(); };
+        frontEnd.setFullScreen = [&screenMode](bool fullScreen) {
+            if (fullScreen != screenMode.IsFullScreen()) {
+                screenMode.Toggle();
+            }
+        };
         PlaySession session(settings, frontEnd);
         window.SetIcon(ReadWindowIcon());
         std::cout << " --- Game started --- " << std::endl;
 
         SetUpFixedState();
-        RunFrameLoop(window.Handle(), session, width, height);
+        RunFrameLoop(window.Handle(), session, screenMode, width, height);
     } catch (const std::exception& exception) {
         ReportFailure(exception);
         WaitForEnterOnTerminal();

@@ -139,7 +139,8 @@ private:
         CapturedOutput loading;
         PlayerSettings settings;
         settings.highScores = highScoresFile.has_value();
-        auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""));
+        // Nor does it write the build folder's settings, which every test reads.
+        auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""), "");
         window->resize(WindowWidth, WindowHeight);
         window->show();
         GLView* view = window->GetView();

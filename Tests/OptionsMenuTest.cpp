@@ -1,0 +1,88 @@
+// The options screen's model: choosing stops at the ends, each setting changes a
+// step within its range and stops at its ends, and detail values of the
+// player's own read as Custom until a choice replaces them.
+
+#include "OptionsMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+TEST(OptionsMenuTest, ChoosingStopsAtTheEnds)
+{
+    OptionsMenu menu;
+    menu.Up();
+    EXPECT_EQ(menu.Chosen(), 0u);
+    for (size_t step = 0; step < OptionsMenu::Count + 3; ++step) {
+        menu.Down();
+    }
+    EXPECT_EQ(menu.Chosen(), OptionsMenu::Count - 1);
+    EXPECT_EQ(menu.ChosenOption(), Option::MouseSensitivity);
+    menu.Choose(2);
+    EXPECT_EQ(menu.ChosenOption(), Option::SoundVolume);
+}
+
+TEST(OptionsMenuTest, EachSettingChangesAStepAndStopsAtItsEnds)
+{
+    const struct {
+        Option option;
+        std::function<void(OptionValues&)> setUp;
+        int direction;
+        std::string before; // the line
+        std::string after;
+    } cases[] = {
+        {Option::Detail, [](OptionValues&) {}, 1, "Detail   High", "Detail   Medium"},
+        {Option::Detail, [](OptionValues&) {}, -1, "Detail   High", "Detail   High"},
+        {Option::Detail,
+         [](OptionValues& v) {
+             v.settings.waterImageSize = 256;
+             v.settings.renderScale = 60;
+         },
+         1, "Detail   Low", "Detail   Low"},
+        {Option::Detail, [](OptionValues& v) { v.settings.renderScale = 70; }, 1, "Detail   Custom", "Detail   Low"},
+        {Option::Detail, [](OptionValues& v) { v.settings.renderScale = 70; }, -1, "Detail   Custom",
+         "Detail   High"},
+        {Option::Sound, [](OptionValues&) {}, -1, "Sound   on", "Sound   off"},
+        {Option::Sound, [](OptionValues&) {}, 1, "Sound   on", "Sound   on"},
+        {Option::SoundVolume, [](OptionValues&) {}, 1, "Sound volume   70", "Sound volume   80"},
+        {Option::SoundVolume, [](OptionValues& v) { v.settings.soundVolume = 100; }, 1, "Sound volume   100",
+         "Sound volume   100"},
+        {Option::SoundVolume, [](OptionValues& v) { v.settings.soundVolume = 5; }, -1, "Sound volume   5",
+         "Sound volume   0"},
+        {Option::ShowOverlay, [](OptionValues&) {}, -1, "Show overlay   on", "Show overlay   off"},
+        {Option::ShowFrameRate, [](OptionValues&) {}, 1, "Show frame rate   off", "Show frame rate   on"},
+        {Option::FullScreen, [](OptionValues&) {}, 1, "Full screen   off", "Full screen   on"},
+        {Option::Camera, [](OptionValues&) {}, -1, "Camera   1", "Camera   1"},
+        {Option::Camera, [](OptionValues& v) { v.camera = 1; }, 1, "Camera   2", "Camera   3"},
+        {Option::Camera, [](OptionValues& v) { v.camera = 2; }, 1, "Camera   3", "Camera   3"},
+        {Option::PaddleSpeed, [](OptionValues&) {}, 1, "Paddle speed for the keys   17",
+         "Paddle speed for the keys   18"},
+        {Option::PaddleSpeed, [](OptionValues& v) { v.settings.paddleKeySpeed = 1; }, -1,
+         "Paddle speed for the keys   1", "Paddle speed for the keys   1"},
+        {Option::MouseSensitivity, [](OptionValues&) {}, -1, "Mouse sensitivity   100", "Mouse sensitivity   75"},
+        {Option::MouseSensitivity, [](OptionValues& v) { v.settings.mouseSensitivity = 400; }, 1,
+         "Mouse sensitivity   400", "Mouse sensitivity   400"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.before + (row.direction > 0 ? ", Right" : ", Left"));
+        OptionsMenu menu;
+        menu.Choose(static_cast<size_t>(row.option));
+        OptionValues values;
+        row.setUp(values);
+        const size_t line = static_cast<size_t>(row.option);
+        ASSERT_EQ(menu.Lines(values).at(line), row.before);
+        const OptionValues changed = menu.Changed(values, row.direction);
+        EXPECT_EQ(menu.Lines(changed).at(line), row.after);
+        // Nothing but the chosen line changes.
+        for (size_t other = 0; other < OptionsMenu::Count; ++other) {
+            if (other != line) {
+                EXPECT_EQ(menu.Lines(changed)[other], menu.Lines(values)[other]);
+            }
+        }
+    }
+}
+
+} // namespace
