@@ -9,7 +9,7 @@ import subprocess
 import unittest
 
 from test_hud import READ_INTERVAL, read_text, reads
-from harness import (BALL_CREATED, GAME_STARTED, NewFrames, ProgramTestCase, config_text, find_window,
+from harness import (BALL_CREATED, BUILD_DIR, GAME_STARTED, NewFrames, ProgramTestCase, config_text, find_window,
                      hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame, wait_for_new_frames,
                      wait_until, window_geometry, xdotool)
 
@@ -56,11 +56,12 @@ KEYS_PANEL = (100, 200, WIDTH - 200, 560)
 
 class StandalonePlayTest(ProgramTestCase):
 
-    def start_game(self):
-        """Starts the game with the paddle in the middle; returns it, its window and
-        a screenshot of its first drawn frame."""
+    def start_game(self, config=None):
+        """Starts the game with the paddle in the middle, with config as its
+        Config.cfg (four lines of the window and level by default); returns it, its
+        window and a screenshot of its first drawn frame."""
         scratch = self.scratch()
-        scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT))
+        scratch.write_config(config or config_text(x_res=WIDTH, y_res=HEIGHT))
         # The pointer rests where the window's centre will be before the game reads
         # it first, so the paddle starts, and stays, in the middle.
         xdotool("mousemove", WIDTH // 2, HEIGHT // 2)
@@ -198,6 +199,43 @@ class StandalonePlayTest(ProgramTestCase):
                         read_text(listed, KEYS_PANEL))
         xdotool("key", "F1")
         self.assertTrue(wait_until(lambda: not lists(("Escape",)), interval=READ_INTERVAL))
+        self.end_with_escape(game)
+
+    def test_options_screen_changes_a_setting_and_writes_that_line_alone(self):
+        # The shipped file, every setting with its comment, at this test's window size.
+        with open(os.path.join(BUILD_DIR, "Config.cfg")) as shipped:
+            text = shipped.read()
+        text = text.replace("XRes = 1024", f"XRes = {WIDTH}").replace("YRes = 768", f"YRes = {HEIGHT}")
+        game, window, first = self.start_game(text)
+        config = os.path.join(os.path.dirname(self.shots), "Config.cfg")
+        with open(config) as file:
+            before = file.read().splitlines()
+        shown = self.path("options")
+
+        def shows(words):
+            screenshot(window, shown)
+            text = read_text(shown, KEYS_PANEL)
+            return all(reads(text, word) for word in words)
+
+        xdotool("key", "o")
+        self.assertTrue(wait_until(lambda: shows(("Sound volume", "Mouse sensitivity")), interval=READ_INTERVAL),
+                        read_text(shown, KEYS_PANEL))
+        # Down twice to the volume, Right once: 70 becomes 80, in the file too.
+        for key in ("Down", "Down", "Right"):
+            xdotool("key", key)
+
+        def written():
+            with open(config) as file:
+                return file.read().splitlines() != before
+
+        self.assertTrue(wait_until(written), "Config.cfg unchanged")
+        with open(config) as file:
+            after = file.read().splitlines()
+        self.assertEqual(len(after), len(before))
+        self.assertEqual([line for line, old in zip(after, before) if line != old], ["SoundVolume = 80"])
+        # Backspace closes the screen; Escape still ends the program.
+        xdotool("key", "BackSpace")
+        self.assertTrue(wait_until(lambda: not shows(("Mouse sensitivity",)), interval=READ_INTERVAL))
         self.end_with_escape(game)
 
 
