@@ -15,11 +15,13 @@
 #include "LiveGLObjects.h"
 #include "OrbitCamera.h"
 #include "Paddle.h"
+#include "PlaySession.h"
 #include "ScratchFolder.h"
 #include "SoundPlayer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QInputDialog>
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -134,13 +137,14 @@ private:
     // A window shown at the program's size whose view has built its game; the
     // game's progress lines are kept off the test's output.
     // Without a table unless one is named: it would be the build folder's.
-    std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt)
+    std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt,
+                                           const std::string& settingsFile = "")
     {
         CapturedOutput loading;
         PlayerSettings settings;
         settings.highScores = highScoresFile.has_value();
         // Nor does it write the build folder's settings, which every test reads.
-        auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""), "");
+        auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""), settingsFile);
         window->resize(WindowWidth, WindowHeight);
         window->show();
         GLView* view = window->GetView();
@@ -688,6 +692,67 @@ private slots:
         QVERIFY(output.Text().find("VertexShader File couldn't be loaded! - ") != std::string::npos);
         QVERIFY(report.contains("VertexShader File couldn't be loaded! - "));
         QVERIFY(window.StartFailed());
+    }
+
+    void PreferencesTakeEffectAtOnceAndAreWrittenAsTheDetailMenuAgrees()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString settingsFile = folder.filePath("Config.cfg");
+        QVERIFY(QFile::copy("Config.cfg", settingsFile));
+        const auto window = ShowWindow(std::nullopt, settingsFile.toStdString());
+        QVERIFY(window);
+        PlaySession* session = window->GetView()->GetSession();
+        const auto lines = [&settingsFile] {
+            QFile text(settingsFile);
+            text.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(text.readAll()).split('\n');
+        };
+        const QStringList before = lines();
+
+        // Sets the volume slider and the detail as a player would, and closes the dialog.
+        bool heldWhileOpen = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != "PreferencesDialog") {
+                return;
+            }
+            heldWhileOpen = session->IsPaused();
+            modal->findChild<QSlider*>("SoundVolume")->setValue(90);
+            modal->findChild<QComboBox*>("Detail")->setCurrentIndex(2);
+            modal->close();
+        });
+        watcher.start(10);
+        QAction* preferences = window->findChild<QAction*>("PreferencesAction");
+        QVERIFY(preferences != nullptr);
+        preferences->trigger();
+        QVERIFY(heldWhileOpen);
+        QVERIFY(!session->IsPaused());
+        QCOMPARE(session->WaterImageSize(), 256);
+        QCOMPARE(session->RenderScale(), 60);
+
+        QStringList changed;
+        const QStringList after = lines();
+        QCOMPARE(after.size(), before.size());
+        for (int line = 0; line < after.size(); ++line) {
+            if (after[line] != before[line]) {
+                changed << after[line];
+            }
+        }
+        QCOMPARE(changed, QStringList({"SoundVolume = 90", "WaterImageSize = 256", "RenderScale = 60"}));
+
+        // The Detail menu marks what the dialog chose, and its own choice is written too.
+        QMenu* detail = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            detail = menu->title() == "&Detail" ? menu : detail;
+        }
+        QVERIFY(detail != nullptr);
+        QMetaObject::invokeMethod(detail, "aboutToShow");
+        QVERIFY(detail->actions()[2]->isChecked());
+        detail->actions()[0]->trigger();
+        QVERIFY(lines().contains("WaterImageSize = 512"));
+        QVERIFY(lines().contains("RenderScale = 100"));
     }
 
     void ExitShortcutClosesTheWindow()
