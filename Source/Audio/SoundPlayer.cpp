@@ -91,11 +91,12 @@ void SoundPlayer::Play(const std::vector<GameEvent>& events)
 
 void SoundPlayer::FollowCamera(const float modelView[16])
 {
-    if (!playback) {
+    if (!wanted) {
         return;
     }
     const std::optional<Listener> camera = ListenerFromModelView(modelView);
-    if (!camera) {
+    givenListener = camera;
+    if (!playback || !camera) {
         return;
     }
     const Listener& listener = *camera;
@@ -103,6 +104,11 @@ void SoundPlayer::FollowCamera(const float modelView[16])
                                     listener.up.x,      listener.up.y,      listener.up.z};
     alListener3f(AL_POSITION, listener.position.x, listener.position.y, listener.position.z);
     alListenerfv(AL_ORIENTATION, orientation);
+}
+
+const std::optional<Listener>& SoundPlayer::GivenListener() const
+{
+    return givenListener;
 }
 
 void SoundPlayer::SetPaused(bool value)
