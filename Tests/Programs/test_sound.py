@@ -15,7 +15,7 @@ import unittest
 from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
                      hold_button_until, hold_key_until, move_mouse, recording_environment, screenshot,
                      wait_for_drawn_frame, wait_for_new_frames, wait_until, window_pixels, xdotool)
-from test_hud import DARK_TEXT, READ_INTERVAL, read_text
+from test_hud import DARK_TEXT, READ_INTERVAL, STATUS, read_text
 from test_new_player import QT_BAR, QT_IN_VIEW
 from test_standalone_play import BLOCK_ROWS, CAMERA_CHANGE, SCENERY, block_share, rmse
 from test_water_and_qt import QT_CLASS, QT_SIZE, find_top_level
@@ -28,6 +28,8 @@ SETTLE = 0.3       # seconds of the recording left out after a change takes hold
 LISTEN = 4.0       # seconds of play recorded muted, then unmuted: a few bounces
 APPLIED_FRAMES = 2 # new frames after which a key pressed before them has acted
 BLOCKS_BROKEN = 0.03  # share of the block rows that turns to water when blocks break
+BREAK_EFFECT = ("Resources", "Sounds", "BlockBreak.flac")
+LONG_EFFECT = 9.9  # seconds, within the longest effect the game reads
 HOLD_SETTLE = 0.2  # seconds after a pause or a dialog takes hold by which every effect is silenced
 
 
@@ -59,11 +61,16 @@ def peak(path, start, end):
 
 class SoundTest(ProgramTestCase):
 
-    def start_game(self, settings="", env=None):
+    def start_game(self, settings="", env=None, long_break=False):
         """Starts lagunar with the paddle in the middle, recording its sound unless
-        env says otherwise; returns it, its window, the recording's path and its scratch."""
+        env says otherwise; returns it, its window, the recording's path and its scratch.
+        With long_break a breaking block's effect, in the scratch's copy of the sounds,
+        is a steady tone of LONG_EFFECT seconds."""
         scratch = self.scratch()
         scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT) + settings)
+        if long_break:
+            subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", scratch.file(*BREAK_EFFECT),
+                            "synth", str(LONG_EFFECT), "sine", "440", "gain", "-6"], check=True, capture_output=True)
         folder = scratch.file("recording")
         os.makedirs(folder)
         recording_env, recording = recording_environment(folder)
@@ -126,22 +133,25 @@ class SoundTest(ProgramTestCase):
         self.assertGreater(peak(recording, unmuted_at + SETTLE, unmuted_at + LISTEN), HEARD,
                            "silence after unmuting")
 
-    def heard_after(self, recording, since):
-        """Waits until a stretch of LISTEN seconds after since has been recorded;
-        whether the game was heard in it."""
-        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > since + LISTEN))
-        return peak(recording, since, since + LISTEN) > HEARD
-
     def test_p_pauses_the_sound_and_n_silences_it_for_the_new_game(self):
-        game, window, recording, _ = self.start_game()
-        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), game.stdout() + game.stderr())
-        # The ball goes straight up from the centred paddle and knocks among the blocks.
-        self.launch(game)
-        launched_at = recorded_seconds(recording)
+        # A break's effect a tone long enough to outlast the play up to N on a busy
+        # machine: it still plays when P and N act, whatever their timing.
+        game, window, recording, scratch = self.start_game(long_break=True)
         # Seconds in which the running game shows a few new frames, however busy the machine.
         began = time.monotonic()
-        self.assertTrue(wait_for_new_frames(window, 3))
+        self.assertTrue(wait_for_new_frames(window, 3), game.stdout() + game.stderr())
         span = time.monotonic() - began
+        # The ball goes straight up from the centred paddle; the first point is a broken block.
+        self.launch(game)
+        status = scratch.file("status.png")
+
+        def score():
+            screenshot(window, status)
+            found = re.search(r"Score\s+([1-9]\d*)", read_text(status, STATUS))
+            return int(found.group(1)) if found else 0
+
+        self.assertTrue(wait_until(score, HANG_TIMEOUT, READ_INTERVAL), "no block broke")
+        broken_at = recorded_seconds(recording)
         # P reaches the game as a key event; the water stands still from the frame
         # it acts in, which the recording's clock then marks.
         xdotool("key", "--window", window, "p")
@@ -157,8 +167,6 @@ class SoundTest(ProgramTestCase):
         xdotool("key", "--window", window, "p")
         self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stayed paused")
         resumed_at = recorded_seconds(recording)
-        heard_again = self.heard_after(recording, resumed_at)
-
         # Once the ball has scored, N asks again before the new game.
         xdotool("key", "--window", window, "n")
         self.assertTrue(wait_for_new_frames(window, 1))
@@ -168,10 +176,12 @@ class SoundTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: recorded_seconds(recording) > renewed_at + LISTEN))
         self.end_with_escape(game)
 
-        self.assertGreater(peak(recording, launched_at, paused_at), HEARD, "silence from the launch")
-        self.assertLess(peak(recording, paused_at + HOLD_SETTLE, paused_at + LISTEN), SILENT,
-                        "sound while paused")
-        self.assertTrue(heard_again, "silence after the pause")
+        # Seconds of play (the pause's are none) from the break to N: a second of the tone is left.
+        self.assertLess(paused_at - broken_at + renewed_at - resumed_at, LONG_EFFECT - 1.0,
+                        "the play was too slow for the effect to outlast it")
+        self.assertGreater(peak(recording, broken_at - 0.1, paused_at), HEARD, "silence from the break")
+        self.assertLess(peak(recording, paused_at + HOLD_SETTLE, paused_at + LISTEN), SILENT, "sound while paused")
+        self.assertGreater(peak(recording, resumed_at, renewed_at), HEARD, "the paused effect did not play on")
         # The new game waits for its launch: the old game's effects end with it.
         self.assertLess(peak(recording, renewed_at + HOLD_SETTLE, renewed_at + LISTEN), SILENT,
                         "sound after the new game")
@@ -218,9 +228,12 @@ class SoundTest(ProgramTestCase):
         closing_at = recorded_seconds(recording)
         xdotool("windowfocus", "--sync", name_box)
         xdotool("key", "Return")
-        self.assertTrue(wait_until(lambda: not xdotool("search", "--onlyvisible", "--pid", game.process.pid,
+        self.assertTrue(wait_until(lambda: not xdotool("search", "--all", "--onlyvisible", "--pid", game.process.pid,
                                                        "--name", "^New High Score$")))
-        game.stop()
+        # Ended through its menu's shortcut, so that the recording is closed whole.
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "alt+F4")
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
 
         self.assertGreater(peak(recording, 0.0, scored_at), HEARD, "lagunar_qt was not heard")
         self.assertLess(peak(recording, opened_at + HOLD_SETTLE, closing_at), SILENT,
