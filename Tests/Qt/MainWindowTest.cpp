@@ -1,6 +1,7 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
-// the hidden cursor's jump, the game-over box, the Game and File menus' pause,
+// the hidden cursor's jump, each window's balls and their sky after the window
+// before it has closed, the game-over box, the Game and File menus' pause,
 // sound and new game, where the sound's listener stands, the high scores' name and
 // table dialogs, the Game > Detail choices, and what the window does without
 // a game or after the game's update failed.
@@ -10,7 +11,6 @@
 #include "Entity.h"
 #include "GLView.h"
 #include "Game.h"
-#include "HighScores.h"
 #include "Listener.h"
 #include "LiveGLObjects.h"
 #include "OrbitCamera.h"
@@ -87,7 +87,8 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseBut
 // again, one of the balls' own cube-map targets: filled, but with the scene.
 bool SkyIsTheViewsOwn(GLView& view)
 {
-    const QImage sky = QImage(QString::fromStdString(ResourcesPath + "Ball/sky.png")).convertToFormat(QImage::Format_RGBA8888);
+    const QImage sky =
+        QImage(QString::fromStdString(ResourcesPath + "Ball/sky.png")).convertToFormat(QImage::Format_RGBA8888);
     if (sky.isNull()) {
         qWarning("the sky image could not be read");
         return false;
@@ -367,8 +368,7 @@ private slots:
             QVERIFY(shown);
             GLView* view = shown->GetView();
             CapturedOutput framebufferStatus;
-            SendMouse(view, QEvent::MouseButtonPress, QPoint(CursorHome, CursorHome), Qt::LeftButton,
-                      Qt::LeftButton);
+            SendMouse(view, QEvent::MouseButtonPress, QPoint(CursorHome, CursorHome), Qt::LeftButton, Qt::LeftButton);
             QVERIFY(view->GetGame()->entities.Any(IsBall));
             QCOMPARE(BallTriangles(*view), SphereTriangles);
             QVERIFY(SkyIsTheViewsOwn(*view));
