@@ -154,6 +154,7 @@ class SoundTest(ProgramTestCase):
         broken_at = recorded_seconds(recording)
         # P reaches the game as a key event; the water stands still from the frame
         # it acts in, which the recording's clock then marks.
+        pressed_at = recorded_seconds(recording)
         xdotool("key", "--window", window, "p")
 
         def still():
@@ -176,8 +177,9 @@ class SoundTest(ProgramTestCase):
         self.assertTrue(wait_until(lambda: recorded_seconds(recording) > renewed_at + LISTEN))
         self.end_with_escape(game)
 
-        # Seconds of play (the pause's are none) from the break to N: a second of the tone is left.
-        self.assertLess(paused_at - broken_at + renewed_at - resumed_at, LONG_EFFECT - 1.0,
+        # Seconds of play (the pause's are none) from the break seen to N, leaving the
+        # tone two more for the reading of the score and the frame in which P acts.
+        self.assertLess(pressed_at - broken_at + renewed_at - resumed_at, LONG_EFFECT - 2.0,
                         "the play was too slow for the effect to outlast it")
         self.assertGreater(peak(recording, broken_at - 0.1, paused_at), HEARD, "silence from the break")
         self.assertLess(peak(recording, paused_at + HOLD_SETTLE, paused_at + LISTEN), SILENT, "sound while paused")
