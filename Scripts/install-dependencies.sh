@@ -23,6 +23,8 @@ packages=(
   tesseract-ocr
   # measuring what the game played, recorded by OpenAL Soft's wave backend
   sox
+  # counting which files the programs open as they start
+  strace
   libgtest-dev libgmock-dev googletest
   # benchmarks and the reliability suite
   libbenchmark-dev libtinyobjloader-dev clang-14 libclang-rt-14-dev valgrind

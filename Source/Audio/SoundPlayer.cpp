@@ -117,11 +117,12 @@ void SoundPlayer::Play(const std::vector<GameEvent>& events)
 
 void SoundPlayer::FollowCamera(const float modelView[16])
 {
-    if (!playback) {
+    if (!wanted) {
         return;
     }
     const std::optional<Listener> camera = ListenerFromModelView(modelView);
-    if (!camera) {
+    givenListener = camera;
+    if (!playback || !camera) {
         return;
     }
     const Listener& listener = *camera;
@@ -131,6 +132,11 @@ void SoundPlayer::FollowCamera(const float modelView[16])
     alListenerfv(AL_ORIENTATION, orientation);
     // Once a frame: the gain comes back as the sounds that lowered it end.
     ApplyGain(volume, muted, playback->sources.PeakSum());
+}
+
+const std::optional<Listener>& SoundPlayer::GivenListener() const
+{
+    return givenListener;
 }
 
 void SoundPlayer::SetPaused(bool value)

@@ -10,7 +10,10 @@
 // missing or damaged file is named once and its effect stays silent. With the
 // player's sound setting off, no audio call is made at all.
 
+#include "Listener.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,9 @@ public:
     // Places the listener at the camera of a model-view matrix that holds the
     // camera alone, as it stands right after the game has drawn its frame.
     void FollowCamera(const float modelView[16]);
+    // The listener of the matrix last given, with or without a device: what the
+    // front ends hand over can be checked where no sound is heard.
+    const std::optional<Listener>& GivenListener() const;
     // Pausing pauses what is playing; resuming plays on what was paused.
     void SetPaused(bool paused);
     bool IsPaused() const;
@@ -51,5 +57,6 @@ private:
     int volume = 0; // percent
     bool muted = false;
     bool paused = false;
+    std::optional<Listener> givenListener;
     std::unique_ptr<Playback> playback; // empty while there is nothing to play on
 };

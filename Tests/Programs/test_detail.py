@@ -3,8 +3,8 @@ window's size and scales it up over the whole window, with the overlay sharp on
 top (read with OCR, F adding the frame rate); a window resized with xdotool is
 drawn to its edges; F11 goes to full screen at the display's size and back; and
 both programs report a detail setting out of its range as a configuration error,
-the Qt program in a box. Both programs take RenderScale from Config.cfg: at 50 the
-scene loses its fine detail."""
+the Qt program in a box. Both programs take RenderScale and WaterImageSize from
+Config.cfg: at 50 and at 128 the scene loses its fine detail."""
 
 import os
 import subprocess
@@ -24,9 +24,10 @@ EDGE = 8
 FRAME_RATE = (560, 0, 240, 60)
 # The field and the lagoon below the overlay's banners, in either program's 800 x 600 window.
 SCENE = (150, 330, 500, 180)
-# Share of the fine detail of the full scale that a frame drawn at half the size
-# and scaled up keeps at most: linear filtering halves the sharpest steps.
-HALF_SCALE_DETAIL = 0.8
+# Share of the fine detail of full detail that the scene keeps at most when drawn at
+# half the size and scaled up (linear filtering halves the sharpest steps), or with
+# the water's reflection in a quarter of the texels across.
+LOWERED_DETAIL = 0.8
 
 
 def strip_pixels(path, crop):
@@ -141,26 +142,29 @@ class DetailTest(ProgramTestCase):
                 self.assertFalse(os.path.exists(recording), "the audio device was opened")
                 self.assertFalse(os.path.exists(scratch.file("HighScores.txt.damaged")), "the table was read")
 
-    def test_render_scale_from_the_settings_file_blurs_the_scene_in_either_program(self):
-        for name in ("lagunar", "lagunar_qt"):
-            detail = {}
-            for scale in (100, 50):
-                with self.subTest(program=name, scale=scale):
-                    scratch = self.scratch()
-                    scratch.write_config(config_text(x_res=QT_SIZE[0], y_res=QT_SIZE[1]) + f"RenderScale = {scale}\n")
-                    game = self.start(name, scratch.path)
-                    if name == "lagunar":
-                        window = find_window("Lagunar", process=game.process)
-                    else:
-                        window = find_top_level(QT_CLASS, QT_SIZE, game)
-                    self.assertIsNotNone(window, game.stdout() + game.stderr())
-                    shot = scratch.file("scene.png")
-                    self.assertTrue(wait_for_drawn_frame(window, shot, QT_VIEW), game.stdout())
-                    detail[scale] = fine_detail(shot, SCENE)
-                    game.stop()
-            with self.subTest(program=name):
-                self.assertLess(detail[50], HALF_SCALE_DETAIL * detail[100], detail)
-
+    def test_detail_from_the_settings_file_blurs_the_scene_in_either_program(self):
+        # (setting, full detail, lowered): RenderScale draws the whole scene at half
+        # the size, WaterImageSize gives the water's reflection a sixteenth of the texels.
+        cases = [("RenderScale", 100, 50), ("WaterImageSize", 512, 128)]
+        for setting, full, lowered in cases:
+            for name in ("lagunar", "lagunar_qt"):
+                detail = {}
+                for value in (full, lowered):
+                    with self.subTest(setting=setting, program=name, value=value):
+                        scratch = self.scratch()
+                        scratch.write_config(config_text(x_res=QT_SIZE[0], y_res=QT_SIZE[1]) + f"{setting} = {value}\n")
+                        game = self.start(name, scratch.path)
+                        if name == "lagunar":
+                            window = find_window("Lagunar", process=game.process)
+                        else:
+                            window = find_top_level(QT_CLASS, QT_SIZE, game)
+                        self.assertIsNotNone(window, game.stdout() + game.stderr())
+                        shot = scratch.file("scene.png")
+                        self.assertTrue(wait_for_drawn_frame(window, shot, QT_VIEW), game.stdout())
+                        detail[value] = fine_detail(shot, SCENE)
+                        game.stop()
+                with self.subTest(setting=setting, program=name):
+                    self.assertLess(detail[lowered], LOWERED_DETAIL * detail[full], detail)
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,11 +2,13 @@
 to launch a ball in the first frame, N asked for twice before a game with points
 is given up (a Yes/No box in Qt), the Qt program letting go of the pointer while
 paused and showing the overlay's banners, a failed Qt start shown in a box with
-status 1, the windows' icons and a line for a setting that no program reads."""
+status 1, the windows' icons and a line for a setting that no program reads.
+After a lost game the Qt program lets the pointer go too."""
 
 import os
 import re
 import subprocess
+import time
 import unittest
 
 from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
@@ -26,6 +28,8 @@ QT_BAR = (0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0] // 2, QT_BAR_HEIGHT)
 QT_IN_VIEW = (500, 300)
 QT_GAME_MENU = (60, 10)
 STEP_UP = 29  # pixels a move, as a hand moves the mouse: QT_IN_VIEW's column to the menu in ten
+QT_PIXELS_PER_UNIT = 40  # pointer pixels the Qt view takes for a world unit of the paddle's way
+APPLIED_FRAMES = 2  # new frames after which an input given before them has acted
 
 
 def letters(text):
@@ -176,6 +180,44 @@ class NewPlayerTest(ProgramTestCase):
                                                      "paused"), HANG_TIMEOUT, READ_INTERVAL))
         move_mouse(window, *QT_IN_VIEW)
         self.assertTrue(wait_until(lambda: pointer() != in_view), "the pointer was not taken back")
+
+    def test_qt_lets_the_pointer_go_after_a_lost_game(self):
+        # Without the table, which would ask for a name after the game-over box.
+        game, window = self.start_qt("HighScores = 0\n")
+        move_mouse(window, *QT_IN_VIEW)
+        direction = 1
+        # Five balls, each at most a hang's time from launch to loss.
+        deadline = time.monotonic() + 5 * HANG_TIMEOUT
+        # Each ball goes straight up from the paddle and comes back down the same
+        # column; once it is launched the paddle moves aside and lets it pass.
+        while time.monotonic() < deadline and not self.game_over_box(game):
+            # A ball from a launcher block may still be in play, which keeps the
+            # paddle from launching; the next round tries again.
+            before = game.stdout().count(BALL_CREATED)
+            if not hold_button_until(1, lambda: game.stdout().count(BALL_CREATED) > before or self.game_over_box(game),
+                                     timeout=30):
+                continue
+            # The paddle takes at most one step a frame. The box of the lost game
+            # holds the game, and with it the frames.
+            for _ in range(6):
+                xdotool("mousemove_relative", "--", QT_PIXELS_PER_UNIT * direction, 0)
+                wait_for_new_frames(window, 1, also_done=lambda: self.game_over_box(game))
+            direction = -direction
+        box = self.game_over_box(game)
+        self.assertTrue(box, "the game was not lost")
+        self.press_in(box, "Return")
+        self.assertTrue(wait_until(lambda: not self.game_over_box(game)))
+
+        # The lost game lets the pointer go: it stays where the hand put it, over
+        # the view, while frames go on being drawn.
+        in_view = on_screen(window, QT_IN_VIEW)
+        move_mouse(window, *QT_IN_VIEW)
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the view stopped drawing")
+        self.assertEqual(pointer(), in_view)
+
+    def game_over_box(self, game):
+        boxes = xdotool("search", "--all", "--onlyvisible", "--pid", game.process.pid, "--name", "^Game Over$")
+        return boxes.split()[0] if boxes else None
 
     def test_qt_asks_before_giving_up_a_game_with_a_score(self):
         # Without the table, which would ask for a name before the new game.

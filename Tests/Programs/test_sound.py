@@ -1,17 +1,24 @@
 """lagunar's sound, heard through OpenAL Soft's wave file backend, which records
 in real time what a device would play: silence until the first launch, the
-ball's knocks and breaking blocks after it, and silence again while M mutes.
-Without a device, or with sound switched off, the game plays on as before."""
+ball's knocks and breaking blocks after it, and silence again while M mutes,
+while P pauses and after N has started a new game. lagunar_qt is heard too, and
+silent while its name box holds the game. Without a device, or with sound
+switched off, the game plays on as before."""
 
 import os
+import re
 import struct
 import subprocess
+import time
 import unittest
 
-from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_button_until,
-                     hold_key_until, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,
-                     wait_until, xdotool)
+from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, config_text, find_window,
+                     hold_button_until, hold_key_until, move_mouse, recording_environment, screenshot,
+                     wait_for_drawn_frame, wait_for_new_frames, wait_until, window_pixels, xdotool)
+from test_hud import DARK_TEXT, READ_INTERVAL, STATUS, read_text
+from test_new_player import QT_BAR, QT_IN_VIEW
 from test_standalone_play import BLOCK_ROWS, CAMERA_CHANGE, SCENERY, block_share, rmse
+from test_water_and_qt import QT_CLASS, QT_SIZE, find_top_level
 
 WIDTH, HEIGHT = 1024, 768
 SOUND_OFF = "Sound is off: "
@@ -21,6 +28,9 @@ SETTLE = 0.3       # seconds of the recording left out after a change takes hold
 LISTEN = 4.0       # seconds of play recorded muted, then unmuted: a few bounces
 APPLIED_FRAMES = 2 # new frames after which a key pressed before them has acted
 BLOCKS_BROKEN = 0.03  # share of the block rows that turns to water when blocks break
+BREAK_EFFECT = ("Resources", "Sounds", "BlockBreak.flac")
+LONG_EFFECT = 9.9  # seconds, within the longest effect the game reads
+HOLD_SETTLE = 0.2  # seconds after a pause or a dialog takes hold by which every effect is silenced
 
 
 def recorded_seconds(path):
@@ -51,11 +61,16 @@ def peak(path, start, end):
 
 class SoundTest(ProgramTestCase):
 
-    def start_game(self, settings="", env=None):
+    def start_game(self, settings="", env=None, long_break=False):
         """Starts lagunar with the paddle in the middle, recording its sound unless
-        env says otherwise; returns it, its window, the recording's path and its scratch."""
+        env says otherwise; returns it, its window, the recording's path and its scratch.
+        With long_break a breaking block's effect, in the scratch's copy of the sounds,
+        is a steady tone of LONG_EFFECT seconds."""
         scratch = self.scratch()
         scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT) + settings)
+        if long_break:
+            subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", scratch.file(*BREAK_EFFECT),
+                            "synth", str(LONG_EFFECT), "sine", "440", "gain", "-6"], check=True, capture_output=True)
         folder = scratch.file("recording")
         os.makedirs(folder)
         recording_env, recording = recording_environment(folder)
@@ -117,6 +132,116 @@ class SoundTest(ProgramTestCase):
         self.assertLess(peak(recording, muted_at + SETTLE, muted_at + LISTEN), SILENT, "sound while muted")
         self.assertGreater(peak(recording, unmuted_at + SETTLE, unmuted_at + LISTEN), HEARD,
                            "silence after unmuting")
+
+    def test_p_pauses_the_sound_and_n_silences_it_for_the_new_game(self):
+        # A break's effect a tone long enough to outlast the play up to N on a busy
+        # machine: it still plays when P and N act, whatever their timing.
+        game, window, recording, scratch = self.start_game(long_break=True)
+        # Seconds in which the running game shows a few new frames, however busy the machine.
+        began = time.monotonic()
+        self.assertTrue(wait_for_new_frames(window, 3), game.stdout() + game.stderr())
+        span = time.monotonic() - began
+        # The ball goes straight up from the centred paddle; the first point is a broken block.
+        self.launch(game)
+        status = scratch.file("status.png")
+
+        def score():
+            screenshot(window, status)
+            found = re.search(r"Score\s+([1-9]\d*)", read_text(status, STATUS))
+            return int(found.group(1)) if found else 0
+
+        self.assertTrue(wait_until(score, HANG_TIMEOUT, READ_INTERVAL), "no block broke")
+        broken_at = recorded_seconds(recording)
+        # P reaches the game as a key event; the water stands still from the frame
+        # it acts in, which the recording's clock then marks.
+        pressed_at = recorded_seconds(recording)
+        xdotool("key", "--window", window, "p")
+
+        def still():
+            before = window_pixels(window)
+            time.sleep(span)
+            return before is not None and before == window_pixels(window)
+
+        self.assertTrue(wait_until(still), "the game did not pause")
+        paused_at = recorded_seconds(recording)
+        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > paused_at + LISTEN))
+        xdotool("key", "--window", window, "p")
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stayed paused")
+        resumed_at = recorded_seconds(recording)
+        # Once the ball has scored, N asks again before the new game.
+        xdotool("key", "--window", window, "n")
+        self.assertTrue(wait_for_new_frames(window, 1))
+        xdotool("key", "--window", window, "n")
+        self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES))
+        renewed_at = recorded_seconds(recording)
+        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > renewed_at + LISTEN))
+        self.end_with_escape(game)
+
+        # Seconds of play (the pause's are none) from the break seen to N, leaving the
+        # tone two more for the reading of the score and the frame in which P acts.
+        self.assertLess(pressed_at - broken_at + renewed_at - resumed_at, LONG_EFFECT - 2.0,
+                        "the play was too slow for the effect to outlast it")
+        self.assertGreater(peak(recording, broken_at - 0.1, paused_at), HEARD, "silence from the break")
+        self.assertLess(peak(recording, paused_at + HOLD_SETTLE, paused_at + LISTEN), SILENT, "sound while paused")
+        self.assertGreater(peak(recording, resumed_at, renewed_at), HEARD, "the paused effect did not play on")
+        # The new game waits for its launch: the old game's effects end with it.
+        self.assertLess(peak(recording, renewed_at + HOLD_SETTLE, renewed_at + LISTEN), SILENT,
+                        "sound after the new game")
+
+    def test_qt_is_heard_and_silent_while_its_name_box_holds_the_game(self):
+        scratch = self.scratch()
+        folder = scratch.file("recording")
+        os.makedirs(folder)
+        env, recording = recording_environment(folder)
+        game = self.start("lagunar_qt", scratch.path, env=env)
+        window = find_top_level(QT_CLASS, QT_SIZE, game)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        move_mouse(window, *QT_IN_VIEW)
+        bar = scratch.file("bar.png")
+
+        def score():
+            screenshot(window, bar)
+            found = re.search(r"S\w+: (\d+) ", read_text(bar, QT_BAR, DARK_TEXT))
+            return int(found.group(1)) if found else 0
+
+        def scored():
+            if score() > 0:
+                return True
+            # A click launches a ball whenever none is in play, and is lost on one that is.
+            xdotool("click", 1)
+            return False
+
+        self.assertTrue(wait_until(scored, HANG_TIMEOUT, READ_INTERVAL))
+        scored_at = recorded_seconds(recording)
+
+        # Giving up a game with a score asks first, then for the name it enters the
+        # table under, with the ball of the old game still in play behind the box.
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "ctrl+n")
+        box = find_window("New Game", process=game.process)
+        self.assertIsNotNone(box, game.stdout())
+        xdotool("windowfocus", "--sync", box)
+        xdotool("key", "y")
+        name_box = find_window("New High Score", process=game.process)
+        self.assertIsNotNone(name_box, game.stdout())
+        opened_at = recorded_seconds(recording)
+        self.assertTrue(wait_until(lambda: recorded_seconds(recording) > opened_at + HOLD_SETTLE + LISTEN))
+        closing_at = recorded_seconds(recording)
+        xdotool("windowfocus", "--sync", name_box)
+        xdotool("key", "Return")
+        self.assertTrue(wait_until(lambda: not xdotool("search", "--all", "--onlyvisible", "--pid", game.process.pid,
+                                                       "--name", "^New High Score$")))
+        # Ended through its menu's shortcut, so that the recording is closed whole.
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "alt+F4")
+        self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
+
+        self.assertGreater(peak(recording, 0.0, scored_at), HEARD, "lagunar_qt was not heard")
+        self.assertLess(peak(recording, opened_at + HOLD_SETTLE, closing_at), SILENT,
+                        "sound while the name box was open")
+        with open(scratch.file("HighScores.txt"), encoding="utf-8") as table:
+            self.assertEqual(len(table.read().splitlines()), 2, "the game given up was not entered")
 
     def test_sound_off_opens_no_device(self):
         game, window, recording, _ = self.start_game("Sound=0\n")

@@ -1,6 +1,7 @@
 // The Qt program's window in a real window on the X display, with a real Game:
 // the bar, the camera button and its mnemonic, the orbit camera under the mouse,
-// the hidden cursor's jump, the game-over box, the Game and File menus' pause,
+// the hidden cursor's jump, each window's balls and their sky after the window
+// before it has closed, the game-over box, the Game and File menus' pause,
 // sound and new game, where the sound's listener stands, the high scores' name and
 // table dialogs, the Game > Detail choices, and what the window does without
 // a game or after the game's update failed.
@@ -10,12 +11,12 @@
 #include "Entity.h"
 #include "GLView.h"
 #include "Game.h"
-#include "HighScoreFile.h"
 #include "Listener.h"
 #include "LiveGLObjects.h"
 #include "OrbitCamera.h"
 #include "Paddle.h"
 #include "PlaySession.h"
+#include "ResourcesPath.h"
 #include "ScratchFolder.h"
 #include "SoundPlayer.h"
 
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +46,9 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,16 +85,55 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseBut
     QApplication::sendEvent(widget, &event);
 }
 
-// Whether the balls' sky is a filled cube map of the view's own context: a name
-// kept from a window closed before names nothing there, or something else.
+// Whether the balls' sky is the sky image in the view's own context. A name kept
+// from a window closed before names nothing there, or, as names are handed out
+// again, one of the balls' own cube-map targets: filled, but with the scene.
 bool SkyIsTheViewsOwn(GLView& view)
 {
+    const QImage sky =
+        QImage(QString::fromStdString(ResourcesPath + "Ball/sky.png")).convertToFormat(QImage::Format_RGBA8888);
+    if (sky.isNull()) {
+        qWarning("the sky image could not be read");
+        return false;
+    }
     view.makeCurrent();
     glBindTexture(GL_TEXTURE_CUBE_MAP, Ball::environmentCubeMap);
     GLint width = 0;
+    GLint height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_HEIGHT, &height);
+    if (glGetError() != GL_NO_ERROR || width != sky.width() || height != sky.height()) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        qWarning("the sky's face is %d x %d, the image %d x %d", width, height, sky.width(), sky.height());
+        return false;
+    }
+    // Each face holds the image's pixels, whichever way up the texture was loaded.
+    QImage face(width, height, QImage::Format_RGBA8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.bits());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    return glGetError() == GL_NO_ERROR && width > 0;
+    return glGetError() == GL_NO_ERROR && (face == sky || face.mirrored() == sky);
+}
+
+// Triangles of the first ball in play, drawn in the view's context.
+GLuint BallTriangles(GLView& view)
+{
+    view.makeCurrent();
+    for (Entity* entity : view.GetGame()->entities.list) {
+        if (IsBall(entity)) {
+            GLuint query = 0;
+            glGenQueries(1, &query);
+            glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+            entity->Draw();
+            glEndQuery(GL_PRIMITIVES_GENERATED);
+            GLuint triangles = 0;
+            glGetQueryObjectuiv(query, GL_QUERY_RESULT, &triangles);
+            glDeleteQueries(1, &query);
+            return triangles;
+        }
+    }
+    return 0;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -136,14 +180,15 @@ class MainWindowTest : public QObject {
 private:
     // A window shown at the program's size whose view has built its game; the
     // game's progress lines are kept off the test's output.
-    // Without a table unless one is named: it would be the build folder's.
+    // Without a table unless one is named: it would be the build folder's. A table
+    // named with keepScores false is one the window must leave alone. Nor does it
+    // write the build folder's settings, which every test reads, unless a file is named.
     std::unique_ptr<MainWindow> ShowWindow(const std::optional<std::string>& highScoresFile = std::nullopt,
-                                           const std::string& settingsFile = "")
+                                           bool keepScores = true, const std::string& settingsFile = "")
     {
         CapturedOutput loading;
         PlayerSettings settings;
-        settings.highScores = highScoresFile.has_value();
-        // Nor does it write the build folder's settings, which every test reads.
+        settings.highScores = highScoresFile.has_value() && keepScores;
         auto window = std::make_unique<MainWindow>(settings, highScoresFile.value_or(""), settingsFile);
         window->resize(WindowWidth, WindowHeight);
         window->show();
@@ -317,6 +362,23 @@ private slots:
         QCOMPARE(paddle->x, start);
     }
 
+    void EachWindowInTurnDrawsItsBallsWholeUnderItsOwnSky()
+    {
+        // The balls share one sphere and one sky, made in the context of the window
+        // that first needed them; a window opened after it has closed must make its own.
+        constexpr GLuint SphereTriangles = 1600; // twenty rings of forty segments, two triangles a quad
+        for (int window = 0; window < 2; ++window) {
+            const auto shown = ShowWindow();
+            QVERIFY(shown);
+            GLView* view = shown->GetView();
+            CapturedOutput framebufferStatus;
+            SendMouse(view, QEvent::MouseButtonPress, QPoint(CursorHome, CursorHome), Qt::LeftButton, Qt::LeftButton);
+            QVERIFY(view->GetGame()->entities.Any(IsBall));
+            QCOMPARE(BallTriangles(*view), SphereTriangles);
+            QVERIFY(SkyIsTheViewsOwn(*view));
+        }
+    }
+
     void LostGameIsAnnouncedOnce()
     {
         const auto window = ShowWindow();
@@ -422,7 +484,11 @@ private slots:
         game->level = 3;
         game->balls = 0;
         QTRY_COMPARE(seen, QStringList({"Game Over", "New high score! Your name:"}));
-        QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName()))}));
+        // Login names are letters and digits, which the name's cleaning keeps as they are.
+        const passwd* user = getpwuid(getuid());
+        QVERIFY(user != nullptr);
+        const QString login = QString::fromLocal8Bit(user->pw_name);
+        QCOMPARE(offered, QStringList({login}));
         QCOMPARE(lines(), QStringList({"Lagunar high scores, format 1\t", "42\t3\tZoeQ"}));
 
         // The same game is not counted again when it is left for a new one.
@@ -435,7 +501,7 @@ private slots:
         game->score = 7;
         typed = "Ann";
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(offered, QStringList({QString::fromStdString(CleanName(LoginName())), "ZoeQ"}));
+        QCOMPARE(offered, QStringList({login, "ZoeQ"}));
         // The game left in play waited for the name, and the new one plays.
         QCOMPARE(pausedWhileAsked, QList<bool>({true, true}));
         // The table keeps twenty characters: the field takes no more.
@@ -461,10 +527,22 @@ private slots:
         // The program has one window at a time, whose view owns the shared textures.
         window.reset();
 
-        // With the high scores off there is no menu item and no file.
-        const auto withoutScores = ShowWindow();
+        // With the high scores off there is no menu item, and a game lost with a
+        // score asks for no name and writes no file.
+        const QString offFile = folder.filePath("Off.txt");
+        const auto withoutScores = ShowWindow(offFile.toStdString(), false);
         QVERIFY(withoutScores);
         QVERIFY(withoutScores->findChild<QAction*>("HighScoresAction") == nullptr);
+        Game* unkept = withoutScores->GetView()->GetGame();
+        unkept->score = 42;
+        unkept->balls = 0;
+        // A name would be asked in the same tick, right after the game-over box,
+        // before the test looks again.
+        QTRY_VERIFY(seen.size() > dialogs);
+        QCOMPARE(seen.mid(dialogs), QStringList({"Game Over"}));
+        withoutScores->close();
+        QCOMPARE(seen.size(), dialogs + 1);
+        QVERIFY(!QFile::exists(offFile));
     }
 
     void GameMenuPausesAndFileMenuStartsANewGame()
@@ -559,9 +637,9 @@ private slots:
         // The free camera's eye, seen through the game's shift of six units along y.
         game->cameraMode = 2;
         const OrbitPoint eye = window->GetView()->GetCamera().GetEye();
+        // What the sound player was handed, not what the session would hand it.
         const auto listenerAtEye = [&window, eye] {
-            const std::optional<Listener> listener =
-                ListenerFromModelView(window->GetView()->GetSession()->CameraMatrix());
+            const std::optional<Listener>& listener = window->GetView()->GetSession()->Sound().GivenListener();
             return listener && std::abs(listener->position.x - eye.x) < 1e-3 &&
                    std::abs(listener->position.y - (eye.y + 6.0)) < 1e-3 &&
                    std::abs(listener->position.z - eye.z) < 1e-3;
@@ -700,7 +778,7 @@ private slots:
         QVERIFY(folder.isValid());
         const QString settingsFile = folder.filePath("Config.cfg");
         QVERIFY(QFile::copy("Config.cfg", settingsFile));
-        const auto window = ShowWindow(std::nullopt, settingsFile.toStdString());
+        const auto window = ShowWindow(std::nullopt, true, settingsFile.toStdString());
         QVERIFY(window);
         PlaySession* session = window->GetView()->GetSession();
         const auto lines = [&settingsFile] {
