@@ -143,51 +143,37 @@ void GLView::paintGL()
     }
 }
 
-void GLView::keyPressEvent(QKeyEvent* event)
+bool GLView::FollowPaddleKey(const QKeyEvent& event, bool held)
 {
-    if (!session || event->isAutoRepeat()) {
-        QGLWidget::keyPressEvent(event);
-        return;
+    if (!session || event.isAutoRepeat()) {
+        return false;
     }
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_A:
-        leftHeld = true;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_D:
-        rightHeld = true;
-        break;
-    case Qt::Key_Space:
-        session->Launch();
-        return;
-    default:
-        QGLWidget::keyPressEvent(event);
-        return;
+    const int key = event.key();
+    if (key == Qt::Key_Left || key == Qt::Key_A) {
+        leftHeld = held;
+    } else if (key == Qt::Key_Right || key == Qt::Key_D) {
+        rightHeld = held;
+    } else {
+        return false;
     }
     session->HoldPaddleKeys(leftHeld, rightHeld);
+    return true;
+}
+
+void GLView::keyPressEvent(QKeyEvent* event)
+{
+    if (session && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        session->Launch();
+    } else if (!FollowPaddleKey(*event, true)) {
+        QGLWidget::keyPressEvent(event);
+    }
 }
 
 void GLView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!session || event->isAutoRepeat()) {
+    if (!FollowPaddleKey(*event, false)) {
         QGLWidget::keyReleaseEvent(event);
-        return;
     }
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_A:
-        leftHeld = false;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_D:
-        rightHeld = false;
-        break;
-    default:
-        QGLWidget::keyReleaseEvent(event);
-        return;
-    }
-    session->HoldPaddleKeys(leftHeld, rightHeld);
 }
 
 void GLView::mousePressEvent(QMouseEvent* event)

@@ -66,6 +66,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Left, A, Right and D, held (or let go) while the paddle is to move; false for other keys.
+    bool FollowPaddleKey(const QKeyEvent& event, bool held);
+
     int lastMouseX = 0; // widget pixels
     int lastMouseY = 0;
     bool pointerHeld = true;

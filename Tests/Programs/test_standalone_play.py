@@ -105,6 +105,17 @@ class StandalonePlayTest(ProgramTestCase):
         self.assertTrue(hold_key_until(key, switched), f"the view stays with {key} held")
         return path
 
+    def wait_for_panel(self, window, path, words, shown=True):
+        """Waits until OCR reads all the words in the middle of the window, or with
+        shown False until it no longer does; returns whether it came to that."""
+
+        def reads_all():
+            screenshot(window, path)
+            text = read_text(path, KEYS_PANEL)
+            return all(reads(text, word) for word in words)
+
+        return wait_until(lambda: reads_all() == shown, interval=READ_INTERVAL)
+
     def end_with_escape(self, game):
         self.assertTrue(hold_key_until("Escape", game.has_ended), "still running with Escape held")
         self.assertEqual(game.wait(), 0, game.stdout() + game.stderr())
@@ -188,17 +199,10 @@ class StandalonePlayTest(ProgramTestCase):
 
         # F1 lists the keys over the game, F1 again takes it away.
         listed = self.path("keys_listed")
-
-        def lists(words):
-            screenshot(window, listed)
-            text = read_text(listed, KEYS_PANEL)
-            return all(reads(text, word) for word in words)
-
         xdotool("key", "F1")
-        self.assertTrue(wait_until(lambda: lists(("Space", "Escape")), interval=READ_INTERVAL),
-                        read_text(listed, KEYS_PANEL))
+        self.assertTrue(self.wait_for_panel(window, listed, ("Space", "Escape")), read_text(listed, KEYS_PANEL))
         xdotool("key", "F1")
-        self.assertTrue(wait_until(lambda: not lists(("Escape",)), interval=READ_INTERVAL))
+        self.assertTrue(self.wait_for_panel(window, listed, ("Escape",), shown=False))
         self.end_with_escape(game)
 
     def test_options_screen_changes_a_setting_and_writes_that_line_alone(self):
@@ -211,14 +215,8 @@ class StandalonePlayTest(ProgramTestCase):
         with open(config) as file:
             before = file.read().splitlines()
         shown = self.path("options")
-
-        def shows(words):
-            screenshot(window, shown)
-            text = read_text(shown, KEYS_PANEL)
-            return all(reads(text, word) for word in words)
-
         xdotool("key", "o")
-        self.assertTrue(wait_until(lambda: shows(("Sound volume", "Mouse sensitivity")), interval=READ_INTERVAL),
+        self.assertTrue(self.wait_for_panel(window, shown, ("Sound volume", "Mouse sensitivity")),
                         read_text(shown, KEYS_PANEL))
         # Down twice to the volume, Right once: 70 becomes 80, in the file too.
         for key in ("Down", "Down", "Right"):
@@ -235,7 +233,7 @@ class StandalonePlayTest(ProgramTestCase):
         self.assertEqual([line for line, old in zip(after, before) if line != old], ["SoundVolume = 80"])
         # Backspace closes the screen; Escape still ends the program.
         xdotool("key", "BackSpace")
-        self.assertTrue(wait_until(lambda: not shows(("Mouse sensitivity",)), interval=READ_INTERVAL))
+        self.assertTrue(self.wait_for_panel(window, shown, ("Mouse sensitivity",), shown=False))
         self.end_with_escape(game)
 
 
