@@ -11,7 +11,8 @@ import subprocess
 import unittest
 
 from harness import (HANG_TIMEOUT, ProgramTestCase, config_text, find_window, recording_environment, run,
-                     screenshot, wait_for_drawn_frame, wait_until, window_geometry, xdotool)
+                     screenshot, wait_for_drawn_frame, wait_for_new_frames, wait_until, window_geometry,
+                     xdotool)
 from test_hud import READ_INTERVAL, STATUS, WHITE_TEXT, read_text, reads
 from test_water_and_qt import QT_CLASS, QT_SIZE, QT_VIEW, find_top_level
 
@@ -161,6 +162,10 @@ class DetailTest(ProgramTestCase):
                         self.assertIsNotNone(window, game.stdout() + game.stderr())
                         shot = scratch.file("scene.png")
                         self.assertTrue(wait_for_drawn_frame(window, shot, QT_VIEW), game.stdout())
+                        # The first frames may come while the window still settles its
+                        # size; the scene is judged a few frames on.
+                        self.assertTrue(wait_for_new_frames(window, 3), game.stdout())
+                        screenshot(window, shot)
                         detail[value] = fine_detail(shot, SCENE)
                         game.stop()
                 with self.subTest(setting=setting, program=name):
