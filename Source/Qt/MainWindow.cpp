@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "DetailMenu.h"
 #include "GLView.h"
 #include "Game.h"
 #include "GameDialogs.h"
@@ -9,7 +10,6 @@
 #include "ui_SettingsForm.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeySequence>
@@ -134,23 +134,9 @@ void MainWindow::CreateMenus()
         connect(highScoresAction, &QAction::triggered, this, &MainWindow::on_HighScores);
     }
 
-    detailMenu = gameMenu->addMenu(tr("&Detail"));
-    QActionGroup* detailGroup = new QActionGroup(detailMenu);
-    for (const DetailChoice& choice : DetailChoices) {
-        QAction* action = detailMenu->addAction(tr((std::string("&") + choice.name).c_str()));
-        action->setCheckable(true);
-        action->setActionGroup(detailGroup);
-    }
-    connect(detailGroup, &QActionGroup::triggered, this, &MainWindow::on_Detail);
-    // Marked when opened: "Config.cfg" may have chosen a detail that is none of the three.
-    connect(detailMenu, &QMenu::aboutToShow, this, [this] {
-        const QList<QAction*> actions = detailMenu->actions();
-        for (int i = 0; i < actions.size(); ++i) {
-            const PlaySession* session = view->GetSession();
-            actions[i]->setChecked(session != nullptr && session->WaterImageSize() == DetailChoices[i].waterImageSize &&
-                                   session->RenderScale() == DetailChoices[i].renderScale);
-        }
-    });
+    DetailMenu* detailMenu = new DetailMenu([this] { return view->GetSession(); }, gameMenu);
+    gameMenu->addMenu(detailMenu);
+    connect(detailMenu, &DetailMenu::Chosen, this, &MainWindow::on_Detail);
     menuBar()->addMenu(gameMenu);
 
     QMenu* settingsMenu = new QMenu(tr("&Settings"), this);
@@ -204,12 +190,12 @@ void MainWindow::on_NewGame()
     if (session == nullptr) {
         return;
     }
+    bool confirmed = true;
     if (session->NewGameWantsConfirmation()) {
-        const PlaySession::Hold hold(*session);
-        view->FollowPlay();
-        if (!ConfirmNewGame(this)) {
-            return;
-        }
+        RunHeld(*session, [this, &confirmed] { confirmed = ConfirmNewGame(this); });
+    }
+    if (!confirmed) {
+        return;
     }
     session->StartNewGame();
     // A new game also ends a pause.
@@ -217,11 +203,10 @@ void MainWindow::on_NewGame()
     view->FollowPlay();
 }
 
-void MainWindow::on_Detail(QAction* choice)
+void MainWindow::on_Detail(int index)
 {
-    const int index = detailMenu->actions().indexOf(choice);
     PlaySession* session = view->GetSession();
-    if (index >= 0 && session != nullptr) {
+    if (session != nullptr) {
         OptionValues values = session->CurrentOptions();
         values.settings.waterImageSize = DetailChoices[index].waterImageSize;
         values.settings.renderScale = DetailChoices[index].renderScale;
@@ -244,17 +229,19 @@ void MainWindow::on_Sound(bool on)
     }
 }
 
+void MainWindow::RunHeld(PlaySession& session, const std::function<void()>& dialog)
+{
+    const PlaySession::Hold hold(session);
+    view->FollowPlay();
+    dialog();
+}
+
 void MainWindow::on_HighScores()
 {
     PlaySession* session = view->GetSession();
-    if (session == nullptr || session->Table() == nullptr) {
-        return;
+    if (session != nullptr && session->Table() != nullptr) {
+        RunHeld(*session, [this, session] { HighScoresDialog(*session->Table(), this).exec(); });
     }
-    // The game must not go on, and be lost, behind the dialog.
-    const PlaySession::Hold hold(*session);
-    view->FollowPlay();
-    HighScoresDialog dialog(*session->Table(), this);
-    dialog.exec();
 }
 
 void MainWindow::on_Preferences()
@@ -263,11 +250,11 @@ void MainWindow::on_Preferences()
     if (session == nullptr) {
         return;
     }
-    const PlaySession::Hold hold(*session);
-    view->FollowPlay();
-    PreferencesDialog dialog(
-        session->CurrentOptions(), [this](const OptionValues& values) { view->ApplyOptions(values); }, this);
-    dialog.exec();
+    RunHeld(*session, [this, session] {
+        PreferencesDialog(
+            session->CurrentOptions(), [this](const OptionValues& values) { view->ApplyOptions(values); }, this)
+            .exec();
+    });
     // The Sound item follows the dialog's sound switch.
     if (soundAction != nullptr) {
         soundAction->setChecked(!session->IsMuted());

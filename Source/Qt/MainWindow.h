@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,7 @@ public slots:
     void on_Pause(bool paused);
     void on_Sound(bool on);
     void on_HighScores();
-    void on_Detail(QAction* choice);
+    void on_Detail(int index);
     void on_Preferences();
     void on_GameFailed(const QString& report);
 
@@ -68,6 +69,8 @@ protected:
 
 private:
     FrontEnd MakeFrontEnd();
+    // Runs a dialog with the game and its sound held and the pointer free.
+    void RunHeld(PlaySession& session, const std::function<void()>& dialog);
 
     PlayerSettings settings;
     std::string tableFile;
@@ -77,6 +80,5 @@ private:
     QTimer timer;
     QAction* pauseAction = nullptr; // owned by its menu
     QAction* soundAction = nullptr; // owned by its menu; none without sound
-    QMenu* detailMenu = nullptr;    // owned by the Game menu
     bool startFailed = false;
 };

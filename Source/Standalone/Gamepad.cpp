@@ -1,5 +1,7 @@
 #include "Gamepad.h"
 
+#include "PlaySession.h"
+
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -49,4 +51,18 @@ std::optional<GamepadState> ReadGamepad()
         }
     }
     return std::nullopt;
+}
+
+void PollGamepad(PlaySession& session, GamepadState& before)
+{
+    const GamepadState now = ReadGamepad().value_or(GamepadState());
+    const GamepadCommands commands = CommandsOf(now, before);
+    session.SteerPaddle(commands.steer);
+    if (commands.launch) {
+        session.Launch();
+    }
+    if (commands.pause) {
+        session.TogglePause();
+    }
+    before = now;
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class PlaySession;
+
 struct GamepadState {
     float leftStickX = 0.0f; // -1 full left to 1 full right
     bool padLeft = false;
@@ -25,3 +27,7 @@ GamepadCommands CommandsOf(const GamepadState& now, const GamepadState& before);
 
 // The first joystick that GLFW knows as a gamepad, or none.
 std::optional<GamepadState> ReadGamepad();
+
+// A gamepad, where one is plugged in, steering beside the keys: its commands
+// since the frame whose state before holds.
+void PollGamepad(PlaySession& session, GamepadState& before);

@@ -1,8 +1,40 @@
 #include "KeyBindings.h"
 
+#include "GlfwWindow.h"
+#include "PlaySession.h"
+
 #include <GLFW/glfw3.h>
 
 #include <string>
+
+namespace {
+
+// The options screen's keys; the others wait until it is closed.
+void ApplyOptionsKey(KeyAction action, PlaySession& session)
+{
+    switch (action) {
+    case KeyAction::OptionUp:
+        session.ChooseOption(-1);
+        break;
+    case KeyAction::OptionDown:
+        session.ChooseOption(1);
+        break;
+    case KeyAction::PaddleLeft:
+        session.ChangeOption(-1);
+        break;
+    case KeyAction::PaddleRight:
+        session.ChangeOption(1);
+        break;
+    case KeyAction::Options:
+    case KeyAction::CloseOptions:
+        session.ToggleOptions();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 const KeyBinding KeyBindings[] = {
     {GLFW_KEY_LEFT, "Left", KeyAction::PaddleLeft, true, "move the paddle to the left; in the options, change"},
@@ -61,4 +93,82 @@ HudPanel KeysPanel()
         panel.lines.push_back(keys + "   " + KeyBindings[i].does);
     }
     return panel;
+}
+
+void ApplyPressedKeys(std::vector<KeyAction>& pressed, PlaySession& session, ScreenMode& screenMode,
+                      const HudPanel& keys)
+{
+    for (const KeyAction action : pressed) {
+        if (session.IsOptionsShown()) {
+            ApplyOptionsKey(action, session);
+            continue;
+        }
+        switch (action) {
+        case KeyAction::Launch:
+            session.Launch();
+            break;
+        case KeyAction::Pause:
+            session.TogglePause();
+            break;
+        case KeyAction::NewGame:
+            session.RequestNewGame();
+            break;
+        case KeyAction::Mute:
+            session.SetMuted(!session.IsMuted());
+            break;
+        case KeyAction::HighScores:
+            session.ToggleTable();
+            break;
+        case KeyAction::FrameRate:
+            session.ToggleFrameRate();
+            break;
+        case KeyAction::FullScreen:
+            screenMode.Toggle();
+            break;
+        case KeyAction::Keys:
+            session.TogglePanel(keys);
+            break;
+        case KeyAction::Options:
+            session.ToggleOptions();
+            break;
+        default:
+            break;
+        }
+    }
+    pressed.clear();
+}
+
+void PollHeldKeys(GLFWwindow* window, PlaySession& session)
+{
+    bool left = false;
+    bool right = false;
+    for (int i = 0; i < KeyBindingCount; ++i) {
+        const KeyBinding& binding = KeyBindings[i];
+        if (!binding.held || glfwGetKey(window, binding.key) != GLFW_PRESS) {
+            continue;
+        }
+        switch (binding.action) {
+        case KeyAction::PaddleLeft:
+            left = true;
+            break;
+        case KeyAction::PaddleRight:
+            right = true;
+            break;
+        case KeyAction::CameraAbove:
+            session.SelectCamera(0);
+            break;
+        case KeyAction::CameraBehind:
+            session.SelectCamera(1);
+            break;
+        case KeyAction::CameraFree:
+            session.SelectCamera(2);
+            break;
+        case KeyAction::Quit:
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+            break;
+        default:
+            break;
+        }
+    }
+    session.HoldPaddleKeys(left, right);
 }

@@ -8,6 +8,11 @@
 #include "Hud.h"
 
 #include <optional>
+#include <vector>
+
+class PlaySession;
+class ScreenMode;
+struct GLFWwindow;
 
 enum class KeyAction {
     PaddleLeft,
@@ -43,6 +48,13 @@ std::optional<KeyBinding> BindingOf(int key);
 
 // The keys screen: each action once, with every key that does it.
 HudPanel KeysPanel();
+
+// What the keys pressed since the last frame ask of the game, in the order they
+// came (while the options screen is open, only its own keys act); empties pressed.
+void ApplyPressedKeys(std::vector<KeyAction>& pressed, PlaySession& session, ScreenMode& screenMode,
+                      const HudPanel& keys);
+// What the keys held now ask for; of several camera keys held, the last in the table wins.
+void PollHeldKeys(GLFWwindow* window, PlaySession& session);
 
 extern const KeyBinding KeyBindings[];
 extern const int KeyBindingCount;

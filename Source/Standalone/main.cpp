@@ -74,110 +74,6 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
     }
 }
 
-// The options screen's keys; the others wait until it is closed.
-void ApplyOptionsKey(KeyAction action, PlaySession& session)
-{
-    switch (action) {
-    case KeyAction::OptionUp:
-        session.ChooseOption(-1);
-        break;
-    case KeyAction::OptionDown:
-        session.ChooseOption(1);
-        break;
-    case KeyAction::PaddleLeft:
-        session.ChangeOption(-1);
-        break;
-    case KeyAction::PaddleRight:
-        session.ChangeOption(1);
-        break;
-    case KeyAction::Options:
-    case KeyAction::CloseOptions:
-        session.ToggleOptions();
-        break;
-    default:
-        break;
-    }
-}
-
-// What the keys pressed since the last frame ask for.
-void ApplyPressedKeys(WindowInput& input, PlaySession& session, ScreenMode& screenMode, const HudPanel& keys)
-{
-    for (const KeyAction action : input.pressed) {
-        if (session.IsOptionsShown()) {
-            ApplyOptionsKey(action, session);
-            continue;
-        }
-        switch (action) {
-        case KeyAction::Launch:
-            session.Launch();
-            break;
-        case KeyAction::Pause:
-            session.TogglePause();
-            break;
-        case KeyAction::NewGame:
-            session.RequestNewGame();
-            break;
-        case KeyAction::Mute:
-            session.SetMuted(!session.IsMuted());
-            break;
-        case KeyAction::HighScores:
-            session.ToggleTable();
-            break;
-        case KeyAction::FrameRate:
-            session.ToggleFrameRate();
-            break;
-        case KeyAction::FullScreen:
-            screenMode.Toggle();
-            break;
-        case KeyAction::Keys:
-            session.TogglePanel(keys);
-            break;
-        case KeyAction::Options:
-            session.ToggleOptions();
-            break;
-        default:
-            break;
-        }
-    }
-    input.pressed.clear();
-}
-
-// What the keys held now ask for; of several camera keys held, the last in the table wins.
-void PollHeldKeys(GLFWwindow* window, PlaySession& session)
-{
-    bool left = false;
-    bool right = false;
-    for (int i = 0; i < KeyBindingCount; ++i) {
-        const KeyBinding& binding = KeyBindings[i];
-        if (!binding.held || glfwGetKey(window, binding.key) != GLFW_PRESS) {
-            continue;
-        }
-        switch (binding.action) {
-        case KeyAction::PaddleLeft:
-            left = true;
-            break;
-        case KeyAction::PaddleRight:
-            right = true;
-            break;
-        case KeyAction::CameraAbove:
-            session.SelectCamera(0);
-            break;
-        case KeyAction::CameraBehind:
-            session.SelectCamera(1);
-            break;
-        case KeyAction::CameraFree:
-            session.SelectCamera(2);
-            break;
-        case KeyAction::Quit:
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-            break;
-        default:
-            break;
-        }
-    }
-    session.HoldPaddleKeys(left, right);
-}
-
 MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
 {
     const MousePosition mouse = ReadMousePosition(window);
@@ -188,21 +84,6 @@ MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
     state.rightButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
     previous = mouse;
     return state;
-}
-
-// A gamepad, where one is plugged in, beside the keys.
-void PollGamepad(PlaySession& session, GamepadState& before)
-{
-    const GamepadState now = ReadGamepad().value_or(GamepadState());
-    const GamepadCommands commands = CommandsOf(now, before);
-    session.SteerPaddle(commands.steer);
-    if (commands.launch) {
-        session.Launch();
-    }
-    if (commands.pause) {
-        session.TogglePause();
-    }
-    before = now;
 }
 
 void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMode, int width, int height)
@@ -233,7 +114,7 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
 
         PollHeldKeys(window, session);
         PollGamepad(session, pad);
-        ApplyPressedKeys(input, session, screenMode, keys);
+        ApplyPressedKeys(input.pressed, session, screenMode, keys);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
