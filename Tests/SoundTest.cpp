@@ -390,7 +390,10 @@ protected:
         EXPECT_NE(data, std::string::npos) << "no wave file at " << recording;
         std::vector<int16_t> samples;
         for (std::size_t i = data == std::string::npos ? bytes.size() : data + 8; i + 1 < bytes.size(); i += 2) {
-            samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (bytes[i + 1] << 8)));
+            // Little-endian, the high byte shifted as unsigned: a negative char shifted left is undefined.
+            const unsigned low = static_cast<uint8_t>(bytes[i]);
+            const unsigned high = static_cast<uint8_t>(bytes[i + 1]);
+            samples.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
         }
         return samples;
     }
