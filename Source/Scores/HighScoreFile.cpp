@@ -1,5 +1,7 @@
 #include "HighScoreFile.h"
 
+#include "FileDescriptor.h"
+
 #include <boost/filesystem/path.hpp>
 
 #include <dirent.h>
@@ -41,26 +43,6 @@ std::string ErrorText()
 {
     return std::strerror(errno);
 }
-
-// Owns an open file descriptor; closing it also releases a flock held on it.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd; }
-    bool IsOpen() const { return fd >= 0; }
-
-private:
-    int fd;
-};
 
 std::string FolderOf(const std::string& path)
 {

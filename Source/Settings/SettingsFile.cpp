@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "FileDescriptor.h"
+
 #include <boost/algorithm/string.hpp>
 #include <boost/filesystem/path.hpp>
 
@@ -77,37 +79,11 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd; }
-    // Closing can report the last write's failure on some file systems.
-    bool Close()
-    {
-        const int closing = fd;
-        fd = -1;
-        return close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
-
 // text becomes the file at path, or the file stays as it was and failure says why.
 bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode, std::string& failure)
 {
     std::string temporaryPath = path + ".XXXXXX";
-    Descriptor file(mkostemp(temporaryPath.data(), O_CLOEXEC));
+    FileDescriptor file(mkostemp(temporaryPath.data(), O_CLOEXEC));
     if (file.Get() < 0) {
         failure = "cannot make a file beside it: " + Reason(errno);
         return false;
@@ -132,7 +108,7 @@ bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode, st
     }
     // The rename itself lasts only once the folder's entry is on the disk too.
     const std::string folder = boost::filesystem::path(path).parent_path().string();
-    const Descriptor directory(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor directory(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() >= 0) {
         fsync(directory.Get());
     }
