@@ -338,11 +338,7 @@ void PlaySession::ToggleTable()
         return;
     }
     tableShown = true;
-    // A lost game has nothing to hold.
-    if (!game->IsGameOver()) {
-        tableHolds = true;
-        BeginHold();
-    }
+    HoldUnlessLost(tableHolds);
 }
 
 bool PlaySession::IsTableShown() const
@@ -354,17 +350,11 @@ void PlaySession::TogglePanel(const HudPanel& shown)
 {
     if (panel) {
         panel.reset();
-        if (panelHolds) {
-            panelHolds = false;
-            EndHold();
-        }
+        LetGo(panelHolds);
         return;
     }
     panel = shown;
-    if (!game->IsGameOver()) {
-        panelHolds = true;
-        BeginHold();
-    }
+    HoldUnlessLost(panelHolds);
 }
 
 bool PlaySession::IsPanelShown() const
@@ -376,10 +366,7 @@ void PlaySession::HideTable()
 {
     tableShown = false;
     tableAfterLoss = false;
-    if (tableHolds) {
-        tableHolds = false;
-        EndHold();
-    }
+    LetGo(tableHolds);
 }
 
 void PlaySession::ToggleOptions()
@@ -432,6 +419,7 @@ OptionValues PlaySession::CurrentOptions() const
 
 void PlaySession::ApplyOptions(const OptionValues& values)
 {
+    const OptionValues before = CurrentOptions();
     const PlayerSettings& wanted = values.settings;
     if (wanted.waterImageSize != settings.waterImageSize || wanted.renderScale != settings.renderScale) {
         SetDetail(wanted.waterImageSize, wanted.renderScale);
@@ -453,11 +441,11 @@ void PlaySession::ApplyOptions(const OptionValues& values)
     }
     showFrameRate = values.showFrameRate;
     std::vector<SettingText> changes = ChangedSettings(settings, wanted);
-    if (frontEnd.setFullScreen && values.fullScreen != CurrentOptions().fullScreen) {
+    if (frontEnd.setFullScreen && values.fullScreen != before.fullScreen) {
         frontEnd.setFullScreen(values.fullScreen);
         changes.emplace_back("Fullscreen", values.fullScreen ? "1" : "0");
     }
-    if (values.camera != CurrentOptions().camera) {
+    if (values.camera != before.camera) {
         SelectCamera(values.camera);
     }
     paddleKeySpeed = static_cast<float>(wanted.paddleKeySpeed);
@@ -483,6 +471,23 @@ HudText PlaySession::OverlayText() const
 {
     const std::optional<ShownHighScores> shown = ShownScores();
     return HudTextOf(*game, frontEnd.hudStyle, News(shown));
+}
+
+void PlaySession::HoldUnlessLost(bool& holding)
+{
+    // A lost game has nothing to hold.
+    if (!game->IsGameOver()) {
+        holding = true;
+        BeginHold();
+    }
+}
+
+void PlaySession::LetGo(bool& holding)
+{
+    if (holding) {
+        holding = false;
+        EndHold();
+    }
 }
 
 void PlaySession::BeginHold()

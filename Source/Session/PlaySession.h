@@ -157,6 +157,9 @@ public:
 private:
     void BeginHold();
     void EndHold();
+    // A hold of the table or a panel, noted in holding: none on a lost game.
+    void HoldUnlessLost(bool& holding);
+    void LetGo(bool& holding);
     void HideTable();
     void FollowPause();
     // Takes the game's events once and hands the batch to every listener.
