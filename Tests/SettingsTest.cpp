@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,10 +289,21 @@ TEST_F(SettingsFileTest, ACrashWhileWritingLeavesTheOldFileWhole)
 
     EXPECT_EQ(Read(), old);
     EXPECT_EQ(ConfigFile(path).GetValue<int>("SoundVolume"), 70);
-    // The cut-off temporary file beside it changes nothing, neither the read nor the next write.
+    // The cut-off temporary file beside it changes nothing, neither the read nor
+    // the next write; once it is older than any live writer's, a write removes it.
+    const std::vector<std::string> leftovers = FolderContents();
+    ASSERT_EQ(leftovers.size(), 2u);
     std::ostringstream log;
     ASSERT_TRUE(WriteSetting(path, "SoundVolume", "80", log)) << log.str();
     EXPECT_EQ(Read(), "# Mine\nXRes = 1024\nSoundVolume = 80\n");
+    EXPECT_EQ(FolderContents(), leftovers) << "a fresh file may be a live writer's";
+
+    const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& name : leftovers) {
+        ASSERT_EQ(utimes((folder / name).c_str(), hourAgo), 0);
+    }
+    ASSERT_TRUE(WriteSetting(path, "SoundVolume", "90", log)) << log.str();
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"Config.cfg"});
 }
 
 TEST(SettingsCheckTest, ABadValueIsNamedWithItsFileLineKeyAndWhatIsExpected)

@@ -1,10 +1,8 @@
 #include "HighScoreFile.h"
 
 #include "FileDescriptor.h"
+#include "ReplacementFile.h"
 
-#include <boost/filesystem/path.hpp>
-
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,24 +28,12 @@ constexpr int MaxDamagedCopies = 1000;
 // stopped or hung, and the game is kept for the session rather than frozen.
 constexpr std::chrono::milliseconds LockDeadline{3000};
 constexpr std::chrono::milliseconds LockRetry{10};
-// A temporary file this old belongs to a writer that was killed: a live one
-// renames or removes its file within a second.
-constexpr std::chrono::seconds LeftoverAge{60};
 // Links followed to the table before giving up, as the kernel does.
 constexpr int MaxLinks = 40;
-// The temporary file's name: the table's, this, and mkstemp's six characters.
-constexpr std::string_view TemporaryInfix = ".new.";
-constexpr size_t TemporaryRandomLength = 6;
 
 std::string ErrorText()
 {
     return std::strerror(errno);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = boost::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
 }
 
 // The file a path names after following its symbolic links, so that a table
@@ -114,112 +100,6 @@ private:
     bool held = false;
     std::string failure;
 };
-
-// A file beside the table that becomes it by a rename, or is removed when it does not.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& tablePath)
-        : path(tablePath + std::string(TemporaryInfix) + std::string(TemporaryRandomLength, 'X')),
-          file(mkostemp(path.data(), O_CLOEXEC))
-    {
-    }
-    ~TemporaryFile()
-    {
-        if (file.IsOpen() && !renamed) {
-            unlink(path.c_str());
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool IsOpen() const { return file.IsOpen(); }
-
-    // The whole text on the disk, or false at the first failure.
-    bool WriteAndSync(std::string_view text)
-    {
-        while (!text.empty()) {
-            const ssize_t written = write(file.Get(), text.data(), text.size());
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            text.remove_prefix(static_cast<size_t>(written));
-        }
-        return fsync(file.Get()) == 0;
-    }
-
-    // What the disk gives back, up to one byte past the largest table.
-    std::string ReadBack() const
-    {
-        std::string text(MaxFileBytes + 1, '\0');
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t part = pread(file.Get(), text.data() + got, text.size() - got, static_cast<off_t>(got));
-            if (part < 0 && errno == EINTR) {
-                continue;
-            }
-            if (part <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(part);
-        }
-        text.resize(got);
-        return text;
-    }
-
-    bool RenameTo(const std::string& target)
-    {
-        renamed = rename(path.c_str(), target.c_str()) == 0;
-        return renamed;
-    }
-
-private:
-    std::string path;
-    FileDescriptor file;
-    bool renamed = false;
-};
-
-// The rename itself is only durable once the folder's entry is on the disk too.
-void SyncFolderOf(const std::string& path)
-{
-    const FileDescriptor directory(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.IsOpen()) {
-        fsync(directory.Get());
-    }
-}
-
-bool IsTemporaryName(std::string_view name, std::string_view tableName)
-{
-    const size_t prefix = tableName.size() + TemporaryInfix.size();
-    return name.size() == prefix + TemporaryRandomLength && name.substr(0, tableName.size()) == tableName &&
-           name.substr(tableName.size(), TemporaryInfix.size()) == TemporaryInfix &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-// Removes the temporary files of writers that were killed before their rename.
-// Only under the lock, so that a live writer's file is never taken, and only
-// old ones, in case a writer of an older release without the lock is at work.
-void RemoveLeftovers(const std::string& table)
-{
-    const std::string tableName = boost::filesystem::path(table).filename().string();
-    DIR* folder = opendir(FolderOf(table).c_str());
-    if (folder == nullptr) {
-        return;
-    }
-    const auto oldest = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - LeftoverAge);
-    while (const dirent* item = readdir(folder)) {
-        struct stat status {};
-        if (IsTemporaryName(item->d_name, tableName) &&
-            fstatat(dirfd(folder), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-            status.st_mtime < oldest) {
-            unlinkat(dirfd(folder), item->d_name, 0);
-        }
-    }
-    closedir(folder);
-}
 
 // Moves from to to without ever replacing a file at to: renameat2 where the file
 // system has it, else a hard link and an unlink (NFS, eCryptfs, some FUSE file
@@ -291,7 +171,7 @@ std::optional<size_t> HighScoreFile::Record(const HighScoreEntry& entry)
     if (!lock.Held()) {
         ReportSessionOnly("cannot be written (" + lock.Failure() + ")");
     } else if (reading == Reading::Read || reading == Reading::Missing) {
-        RemoveLeftovers(target);
+        RemoveLeftoverReplacements(target);
         Write(target, table);
     }
     return place;
@@ -379,23 +259,22 @@ bool HighScoreFile::PutAside(const std::string& target, FileIdentity read)
 
 bool HighScoreFile::Write(const std::string& target, const HighScoreTable& written)
 {
-    TemporaryFile temporary(target);
+    ReplacementFile temporary(target);
     if (!temporary.IsOpen() || !temporary.WriteAndSync(FormatHighScores(written))) {
         ReportSessionOnly("cannot be written (" + ErrorText() + ")");
         return false;
     }
     // The next start must read what this one meant to keep; a table that would
     // not read back would be put aside there and lost.
-    const std::optional<HighScoreTable> readBack = ParseHighScores(temporary.ReadBack());
+    const std::optional<HighScoreTable> readBack = ParseHighScores(temporary.ReadBack(MaxFileBytes + 1));
     if (!readBack || readBack->Entries() != written.Entries()) {
         ReportSessionOnly("was not written, as the new table would not read back as written");
         return false;
     }
-    if (!temporary.RenameTo(target)) {
+    if (!temporary.Replace()) {
         ReportSessionOnly("cannot be written (" + ErrorText() + ")");
         return false;
     }
-    SyncFolderOf(target);
     return true;
 }
 

@@ -1,13 +1,10 @@
 #include "SettingsFile.h"
 
-#include "FileDescriptor.h"
+#include "ReplacementFile.h"
 
 #include <boost/algorithm/string.hpp>
-#include <boost/filesystem/path.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -82,35 +79,15 @@ std::string Reason(int error)
 // text becomes the file at path, or the file stays as it was and failure says why.
 bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode, std::string& failure)
 {
-    std::string temporaryPath = path + ".XXXXXX";
-    FileDescriptor file(mkostemp(temporaryPath.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
+    RemoveLeftoverReplacements(path);
+    ReplacementFile replacement(path);
+    if (!replacement.IsOpen()) {
         failure = "cannot make a file beside it: " + Reason(errno);
         return false;
     }
-    bool written = fchmod(file.Get(), mode) == 0;
-    while (written && !text.empty()) {
-        const ssize_t count = write(file.Get(), text.data(), text.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        written = count > 0;
-        if (written) {
-            text.remove_prefix(static_cast<std::size_t>(count));
-        }
-    }
-    written = written && fsync(file.Get()) == 0;
-    written = file.Close() && written;
-    if (!written || rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (!replacement.SetMode(mode) || !replacement.WriteAndSync(text) || !replacement.Replace()) {
         failure = Reason(errno);
-        unlink(temporaryPath.c_str());
         return false;
-    }
-    // The rename itself lasts only once the folder's entry is on the disk too.
-    const std::string folder = boost::filesystem::path(path).parent_path().string();
-    const FileDescriptor directory(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0) {
-        fsync(directory.Get());
     }
     return true;
 }
