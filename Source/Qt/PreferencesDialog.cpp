@@ -38,13 +38,13 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
     form->addRow(tr("Water &refraction"), refraction);
     QCheckBox* everyFrame = new QCheckBox(this);
     everyFrame->setObjectName("WaterEveryFrame");
-    form->addRow(tr("Water images every &frame"), everyFrame);
+    form->addRow(tr("Water &images every frame"), everyFrame);
     QSpinBox* particles = new QSpinBox(this);
     particles->setObjectName("EffectParticles");
     particles->setRange(FewestEffectParticles, 100);
     particles->setSingleStep(EffectParticlesStep);
     particles->setSuffix(" %");
-    form->addRow(tr("Smoke and fire &particles"), particles);
+    form->addRow(tr("Smo&ke and fire particles"), particles);
 
     // The detail's widgets show the values given, and the choice they make: values
     // of the player's own show as "Custom", an entry that exists only while they do.
@@ -84,6 +84,18 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
     connect(particles, QOverload<int>::of(&QSpinBox::valueChanged), this, [changeDetail](int percent) {
         changeDetail([percent](PlayerSettings& changed) { changed.effectParticles = percent; });
     });
+
+    const auto addSwitch = [this, form](const QString& label, const char* name, bool on, auto set) {
+        QCheckBox* box = new QCheckBox(this);
+        box->setObjectName(name);
+        box->setChecked(on);
+        form->addRow(label, box);
+        connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
+            set(values, checked);
+            this->apply(values);
+        });
+    };
+    addSwitch(tr("&Sound"), "Sound", settings.sound, [](OptionValues& v, bool on) { v.settings.sound = on; });
 
     QSlider* volume = new QSlider(Qt::Horizontal, this);
     volume->setObjectName("SoundVolume");
