@@ -114,7 +114,7 @@ TEST(OptionsMenuTest, EachDetailChoiceSetsAllItGivesUpAndAnyOtherValueReadsAsCus
         {0, "Detail   High", "Water refraction   on", "Water images   every frame", "Smoke and fire particles   100%"},
         {1, "Detail   Medium", "Water refraction   on", "Water images   every second frame",
          "Smoke and fire particles   100%"},
-        {2, "Detail   Low", "Water refraction   off", "Water images   every second frame",
+        {2, "Detail   Low", "Water refraction   on", "Water images   every second frame",
          "Smoke and fire particles   50%"},
     };
     for (const auto& row : cases) {

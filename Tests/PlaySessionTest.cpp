@@ -756,16 +756,14 @@ TEST_F(OptionsSessionTest, TheScreenHoldsTheGameAndEachChangeTakesEffectAndIsWri
     EXPECT_EQ(session->OverlayText().table.at(0), "Detail   Low");
     // And so does everything Low gives up, which the file keeps too.
     const Game& game = session->GetGame();
-    EXPECT_FALSE(game.water.refraction);
     EXPECT_EQ(game.water.passInterval, 2);
     EXPECT_EQ(game.effectParticles, 50);
     const std::vector<std::string> low = LinesOf(settingsCopy);
-    for (const char* line : {"WaterRefraction = 0", "WaterEveryFrame = 0", "EffectParticles = 50"}) {
+    for (const char* line : {"WaterEveryFrame = 0", "EffectParticles = 50"}) {
         EXPECT_NE(std::find(low.begin(), low.end(), line), low.end()) << line;
     }
     session->ChangeOption(-1);
     session->ChangeOption(-1);
-    EXPECT_TRUE(game.water.refraction);
     EXPECT_EQ(game.water.passInterval, 1);
     EXPECT_EQ(game.effectParticles, 100);
 

@@ -176,7 +176,8 @@ TEST_F(ScaledFrameTest, EachSavingKeepsTheOasisMirroredInTheLagoon)
         {"no refraction", {512, 100}, false, 1},
         {"every second frame", {512, 100}, true, 2},
         {"Medium", {256, 80}, true, 2},
-        {"Low", {256, 60}, false, 2},
+        {"Low", {256, 60}, true, 2},
+        {"Low without refraction", {256, 60}, false, 2},
     };
     for (const auto& saving : savings) {
         SCOPED_TRACE(saving.name);

@@ -13,7 +13,9 @@
 #include <vector>
 
 // The detail choices, from the full picture to the cheapest: each sets every
-// setting of the 3D frame's cost at once.
+// setting of the 3D frame's cost at once. None leaves out the refraction pass: on
+// Mesa's software driver the lagoon floor that the window then draws costs about
+// what the pass saves, so it is the player's own choice alone.
 struct DetailChoice {
     const char* name;
     int waterImageSize; // texels a side
@@ -25,7 +27,7 @@ struct DetailChoice {
 inline constexpr DetailChoice DetailChoices[] = {
     {"High", 512, 100, true, true, 100},
     {"Medium", 256, 80, true, false, 100},
-    {"Low", 256, 60, false, false, 50},
+    {"Low", 256, 60, true, false, 50},
 };
 inline constexpr size_t DetailChoiceCount = sizeof(DetailChoices) / sizeof(DetailChoices[0]);
 

@@ -809,10 +809,10 @@ private slots:
             QCheckBox* everyFrame = modal->findChild<QCheckBox*>("WaterEveryFrame");
             QSpinBox* particles = modal->findChild<QSpinBox*>("EffectParticles");
             detail->setCurrentIndex(2);
-            lowShown = !refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50;
-            refraction->setChecked(true);
-            customShown = detail->currentText() == "Custom" && !session->CurrentOptions().settings.waterEveryFrame;
+            lowShown = refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50;
             refraction->setChecked(false);
+            customShown = detail->currentText() == "Custom" && !session->CurrentOptions().settings.waterEveryFrame;
+            refraction->setChecked(true);
             lowShown = lowShown && detail->currentText() == "Low" && detail->count() == 3;
             modal->close();
         });
@@ -836,7 +836,7 @@ private slots:
             }
         }
         QCOMPARE(changed, QStringList({"SoundVolume = 90", "WaterImageSize = 256", "RenderScale = 60",
-                                       "WaterRefraction = 0", "WaterEveryFrame = 0", "EffectParticles = 50"}));
+                                       "WaterEveryFrame = 0", "EffectParticles = 50"}));
 
         // The Detail menu marks what the dialog chose, and its own choice is written too.
         QMenu* detail = nullptr;
