@@ -13,8 +13,14 @@
 // - the whole frame and its stages once more without the two levers that leave
 //   out pixels nobody sees (the passes cropped to what the water samples, the
 //   window's scene cut under the water), which draw the same picture;
-// - with --water-image-size or --render-scale, the whole frame and its stages
-//   once more at that detail, beside the default detail of the same run.
+// - with --water-image-size, --render-scale or one of the savings below, the
+//   whole frame and its stages once more at that detail, beside the default
+//   detail of the same run: --without-refraction (the lagoon floor seen through
+//   the surface; the surface is then timed within the window scene),
+//   --water-every-second-frame (the passes on alternate frames) and
+//   --effect-particles 10..100 (the explosion's share of smoke and fire, with
+//   --explosion); below 100% render scale also the ways the drawn frame could be
+//   scaled up to the window, each timed alone.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
 // The sound plays on OpenAL Soft's default device; on a machine without one,
@@ -22,13 +28,15 @@
 // cost is measured all the same.
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud]
-//                           [--water-image-size 512|256|128] [--render-scale 25..100] [--screenshot FILE.png]
+//                           [--water-image-size 512|256|128] [--render-scale 25..100] [--without-refraction]
+//                           [--water-every-second-frame] [--effect-particles 10..100] [--screenshot FILE.png]
 // The whole frame and the screenshot carry the on-screen display, as the game shows
 // it by default; --without-hud leaves it out of both, as "ShowHud = 0" does.
 // The screenshot is one more frame of the same play, drawn after the measurements
 // at the detail chosen.
 
 #include "BenchmarkWindow.h"
+#include "FramebufferObject.h"
 #include "Game.h"
 #include "Image.h"
 #include "MutedStandardOutput.h"
@@ -46,6 +54,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,9 +75,15 @@ struct Options {
     bool hud = true;
     int waterImageSize = 512; // texels a side, the game's default
     int renderScale = 100;    // percent, the game's default
+    bool refraction = true;
+    bool waterEveryFrame = true;
+    int effectParticles = 100; // percent
     std::string screenshot;
 
-    bool DetailChosen() const { return waterImageSize != 512 || renderScale != 100; }
+    bool DetailChosen() const
+    {
+        return waterImageSize != 512 || renderScale != 100 || !refraction || !waterEveryFrame || effectParticles != 100;
+    }
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -94,6 +109,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--render-scale" && i + 1 < argc) {
             options.renderScale = std::atoi(argv[++i]);
             if (options.renderScale < 25 || options.renderScale > 100) {
+                return false;
+            }
+        } else if (arg == "--without-refraction") {
+            options.refraction = false;
+        } else if (arg == "--water-every-second-frame") {
+            options.waterEveryFrame = false;
+        } else if (arg == "--effect-particles" && i + 1 < argc) {
+            options.effectParticles = std::atoi(argv[++i]);
+            if (options.effectParticles < 10 || options.effectParticles > 100) {
                 return false;
             }
         } else if (arg == "--screenshot" && i + 1 < argc) {
@@ -165,6 +189,9 @@ public:
     ShadedPixelCounter(const ShadedPixelCounter&) = delete;
     ShadedPixelCounter& operator=(const ShadedPixelCounter&) = delete;
 
+    // A frame's counts start afresh: a stage it leaves out counts nothing.
+    void NewFrame() { std::fill(std::begin(started), std::end(started), false); }
+
     // Ends the running stage's count and starts this one's.
     void Start(int stage)
     {
@@ -172,6 +199,7 @@ public:
         if (supported) {
             glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[stage]);
             running = stage;
+            started[stage] = true;
         }
     }
 
@@ -187,7 +215,9 @@ public:
     {
         if (supported) {
             GLuint64 pixels = 0;
-            glGetQueryObjectui64v(queries[stage], GL_QUERY_RESULT, &pixels);
+            if (started[stage]) {
+                glGetQueryObjectui64v(queries[stage], GL_QUERY_RESULT, &pixels);
+            }
             samples.shaded.push_back(static_cast<double>(pixels) / 1000.0);
         }
     }
@@ -195,11 +225,13 @@ public:
 private:
     const bool supported;
     GLuint queries[StageCount] = {};
+    bool started[StageCount] = {};
     int running = -1;
 };
 
 // The water's passes each start by binding their framebuffer, and the window's is
-// bound again after the second: a stand-in for GLEW's binding entry point that
+// bound again after the last (none on a frame that skips them, one pass without
+// the refraction): a stand-in for GLEW's binding entry point that
 // finishes the pipeline and notes the time at every binding splits RenderPasses
 // into its two passes without changing the game.
 PFNGLBINDFRAMEBUFFEREXTPROC driverBindFramebuffer = nullptr;
@@ -294,6 +326,7 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, PlaySession& session
         glFinish();
         Stamp ends[StageCount + 1];
         ends[0] = Now();
+        counter.NewFrame();
         counter.Start(SetUp);
 
         scaledFrame.Begin();
@@ -302,12 +335,19 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, PlaySession& session
         game.CameraSetup_Above();
         Game::SetUpLighting();
         game.water.RenderPasses();
-        // Reflection bound, refraction bound, window bound again.
-        ends[SetUp + 1] = bindingTimes.at(0);
-        ends[Reflection + 1] = bindingTimes.at(1);
-        ends[Refraction + 1] = bindingTimes.at(2);
+        glFinish();
+        // Reflection bound, refraction bound, window bound again; a pass left out
+        // ends where the one before it ended.
+        bindingTimes.push_back(Now());
+        ends[SetUp + 1] = bindingTimes.front();
+        ends[Reflection + 1] = bindingTimes[std::min<std::size_t>(1, bindingTimes.size() - 1)];
+        ends[Refraction + 1] = bindingTimes[std::min<std::size_t>(2, bindingTimes.size() - 1)];
+        counter.Start(Surface);
 
-        game.water.DrawSurface();
+        // Without the refraction the window scene draws the surface in its midst.
+        if (game.water.refraction) {
+            game.water.DrawSurface();
+        }
         glFinish();
         ends[Surface + 1] = Now();
         counter.Start(WindowScene);
@@ -347,14 +387,116 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, PlaySession& session
     return stages;
 }
 
+// The ways a frame drawn at drawnWidth x drawnHeight could reach the whole
+// window: the game's nearest blit, a linear blit, and a quad textured with the
+// frame (which would need a colour texture instead of a renderbuffer) filtered
+// either way. Each is timed alone, the pipeline finished after every copy, from
+// a copy of one frame of the game at the render scale; with --screenshot each
+// way's picture is written beside the screenshot, named after the way.
+struct ScaleUpWay {
+    const char* name;
+    const char* fileSuffix;
+    bool blit;
+    GLint filter;
+};
+const ScaleUpWay ScaleUpWays[] = {
+    {"blit, nearest (the game's)", "-blit-nearest", true, GL_NEAREST},
+    {"blit, linear", "-blit-linear", true, GL_LINEAR},
+    {"textured quad, linear", "-quad-linear", false, GL_LINEAR},
+    {"textured quad, nearest", "-quad-nearest", false, GL_NEAREST},
+};
+constexpr std::size_t ScaleUpCount = sizeof(ScaleUpWays) / sizeof(ScaleUpWays[0]);
+
+void WriteWindowPicture(const Options& options, const std::string& file)
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(file, PngPacking::Small);
+}
+
+std::vector<Samples> MeasureScaleUps(BenchmarkWindow& window, PlaySession& session, const Options& options)
+{
+    const ScaledFrame& scaledFrame = session.GetScaledFrame();
+    const int drawnWidth = scaledFrame.DrawnWidth();
+    const int drawnHeight = scaledFrame.DrawnHeight();
+    // The frame as DrawFrame draws it, copied before its own scale-up.
+    scaledFrame.Begin();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    session.GetGame().Draw();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, drawnWidth, drawnHeight, 0);
+    scaledFrame.End();
+    FramebufferObject image;
+    image.AttachTexture(GL_TEXTURE_2D, texture);
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    std::vector<Samples> samples(ScaleUpCount);
+    for (std::size_t way = 0; way < ScaleUpCount; ++way) {
+        const ScaleUpWay& scaleUp = ScaleUpWays[way];
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, scaleUp.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, scaleUp.filter);
+        for (int frame = 0; frame < options.warmUp + options.frames; ++frame) {
+            glFinish();
+            const Stamp start = Now();
+            if (scaleUp.blit) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, image.id);
+                glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, 0, 0, options.width, options.height,
+                                  GL_COLOR_BUFFER_BIT, static_cast<GLenum>(scaleUp.filter));
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            } else {
+                glBegin(GL_QUADS);
+                glTexCoord2f(0.0f, 0.0f);
+                glVertex2f(-1.0f, -1.0f);
+                glTexCoord2f(1.0f, 0.0f);
+                glVertex2f(1.0f, -1.0f);
+                glTexCoord2f(1.0f, 1.0f);
+                glVertex2f(1.0f, 1.0f);
+                glTexCoord2f(0.0f, 1.0f);
+                glVertex2f(-1.0f, 1.0f);
+                glEnd();
+            }
+            glFinish();
+            if (frame >= options.warmUp) {
+                samples[way].Add(start, Now());
+            }
+            if (frame + 1 == options.warmUp + options.frames && !options.screenshot.empty()) {
+                const std::string& shot = options.screenshot;
+                const std::size_t dot = shot.rfind('.');
+                WriteWindowPicture(options, shot.substr(0, dot) + scaleUp.fileSuffix + ".png");
+            }
+            window.SwapBuffers();
+        }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    return samples;
+}
+
 // The frame as the window shows it, from the back buffer before the swap.
 void WriteScreenshot(PlaySession& session, const Options& options)
 {
     session.DrawFrame();
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(options.width) * options.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Image::FromBottomUpRows(options.width, options.height, rgba).WritePng(options.screenshot, PngPacking::Small);
+    WriteWindowPicture(options, options.screenshot);
 }
 
 void PrintRow(const char* name, const Samples& samples)
@@ -425,10 +567,13 @@ void Report(const Options& options, const Samples& baseline, const Measurement& 
 
 // The chosen detail beside the default detail of the same run.
 void ReportDetail(const Options& options, int drawnWidth, int drawnHeight, const Measurement& defaults,
-                  const Measurement& detail)
+                  const Measurement& detail, const std::vector<Samples>& scaleUps)
 {
-    std::printf("\ndetail: water images %d texels, render scale %d%% (the 3D frame drawn at %d x %d)\n",
-                options.waterImageSize, options.renderScale, drawnWidth, drawnHeight);
+    std::printf("\ndetail: water images %d texels, render scale %d%% (the 3D frame drawn at %d x %d),\n"
+                "refraction %s, water images every%s frame, %d%% of the effect particles\n",
+                options.waterImageSize, options.renderScale, drawnWidth, drawnHeight,
+                options.refraction ? "drawn" : "off", options.waterEveryFrame ? "" : " second",
+                options.effectParticles);
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("whole frame, default", defaults.frames);
     PrintRow("whole frame, this detail", detail.frames);
@@ -449,6 +594,14 @@ void ReportDetail(const Options& options, int drawnWidth, int drawnHeight, const
         }
     }
     std::printf("%-26s %9s %11.0fk %12s %11.0fk\n", "shaded pixels in all", "", shaded, "", shadedDefault);
+    if (scaleUps.empty()) {
+        return;
+    }
+    std::printf("\nscale-up to the window, each way alone:\n%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct",
+                "cpu");
+    for (std::size_t way = 0; way < ScaleUpCount; ++way) {
+        PrintRow(ScaleUpWays[way].name, scaleUps[way]);
+    }
 }
 
 } // namespace
@@ -459,7 +612,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud] "
-                     "[--water-image-size 512|256|128] [--render-scale 25..100] [--screenshot FILE.png]\n",
+                     "[--water-image-size 512|256|128] [--render-scale 25..100] [--without-refraction] "
+                     "[--water-every-second-frame] [--effect-particles 10..100] [--screenshot FILE.png]\n",
                      argv[0]);
         return 2;
     }
@@ -470,6 +624,7 @@ int main(int argc, char** argv)
         Measurement noLevers;
         bool soundPlayed = false;
         Measurement detail;
+        std::vector<Samples> scaleUps;
         int drawnWidth = 0; // pixels of the 3D frame at the chosen detail
         int drawnHeight = 0;
         {
@@ -491,11 +646,20 @@ int main(int argc, char** argv)
             noLevers.stages = MeasureStages(window, session, play, options);
             SetLevers(session.GetGame(), true);
             if (options.DetailChosen()) {
-                session.SetDetail(options.waterImageSize, options.renderScale);
+                OptionValues values = session.CurrentOptions();
+                values.settings.waterImageSize = options.waterImageSize;
+                values.settings.renderScale = options.renderScale;
+                values.settings.waterRefraction = options.refraction;
+                values.settings.waterEveryFrame = options.waterEveryFrame;
+                values.settings.effectParticles = options.effectParticles;
+                session.ApplyOptions(values);
                 drawnWidth = session.GetScaledFrame().DrawnWidth();
                 drawnHeight = session.GetScaledFrame().DrawnHeight();
                 detail.frames = MeasureWholeFrames(window, session, play, options);
                 detail.stages = MeasureStages(window, session, play, options);
+                if (options.renderScale < 100) {
+                    scaleUps = MeasureScaleUps(window, session, options);
+                }
             }
             if (!options.screenshot.empty()) {
                 WriteScreenshot(session, options);
@@ -503,7 +667,7 @@ int main(int argc, char** argv)
         }
         Report(options, baseline, levers, noLevers, soundPlayed);
         if (options.DetailChosen()) {
-            ReportDetail(options, drawnWidth, drawnHeight, levers, detail);
+            ReportDetail(options, drawnWidth, drawnHeight, levers, detail, scaleUps);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame benchmark: %s\n", error.what());

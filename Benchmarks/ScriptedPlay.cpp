@@ -31,9 +31,6 @@ constexpr float FreeRadius = 0.8f; // world units
 // Just above the block rows, where hits and explosions happen in play.
 const Vector3 SparksPlace{-3.0f, 8.0f, 0.4f};
 const Vector3 ExplosionPlace{2.5f, 7.0f, 0.4f};
-// World units, the largest size of the two flames, as a dynamite block makes them.
-constexpr float BigFlameSize = 3.0f;
-constexpr float SmallFlameSize = 1.5f;
 
 template <class Kind> bool IsRunning(const Game& game)
 {
@@ -74,9 +71,7 @@ void ScriptedPlay::TopUp()
         game.particleSystems.push_back(new SparksParticle(SparksPlace, 1.0f, 1.0f, 0.5f));
     }
     if (explosions && !IsRunning<SmokeParticle>(game)) {
-        game.particleSystems.push_back(new SmokeParticle(ExplosionPlace));
-        game.particleSystems.push_back(new FireParticle(ExplosionPlace, 1.0f, 1.0f, 0.0f, BigFlameSize));
-        game.particleSystems.push_back(new FireParticle(ExplosionPlace, 1.0f, 0.0f, 0.0f, SmallFlameSize));
+        game.StartExplosionEffects(ExplosionPlace);
     }
 }
 

@@ -173,6 +173,17 @@ TEST_F(BlockTest, BlastReachesStrictlyLessThanTwoAndAHalf)
     EXPECT_FLOAT_EQ(big->position.x, (box.maxX - box.minX) / 2.0f);
 }
 
+TEST_F(BlockTest, BlastMakesThePlayersShareOfSmokeAndFire)
+{
+    game.effectParticles = 50;
+    PlaceExplosionBlock(0.0f, 5.0f)->OnCollision(*ball);
+    ASSERT_EQ(game.particleSystems.size(), 3u);
+    auto system = game.particleSystems.begin();
+    EXPECT_EQ((*system++)->particles.size(), 40u) << "smoke";
+    EXPECT_EQ((*system++)->particles.size(), 10u) << "big fire";
+    EXPECT_EQ((*system++)->particles.size(), 10u) << "small fire";
+}
+
 TEST_F(BlockTest, ChainRunsThroughTheClusterAndHitsEachBlockOncePerBlast)
 {
     ExplosionBlock* first = PlaceExplosionBlock(0.0f, 5.0f);

@@ -153,6 +153,9 @@ TEST_F(ConfigFileTest, PlayerSettingsTakeTheirDefaultsAndRejectWhatNoProgramCanD
     EXPECT_EQ(defaults.soundVolume, 70);
     EXPECT_EQ(defaults.waterImageSize, 512);
     EXPECT_EQ(defaults.renderScale, 100);
+    // A file from before the detail's savings draws as it always did.
+    EXPECT_TRUE(defaults.waterRefraction && defaults.waterEveryFrame);
+    EXPECT_EQ(defaults.effectParticles, 100);
 
     const PlayerSettings chosen = ReadPlayerSettings(ConfigFile(
         Write("ShowHud = 0\nSound = 0\nSoundVolume = 0\nHighScores = 0\nWaterImageSize = 128\nRenderScale = 25\n")));

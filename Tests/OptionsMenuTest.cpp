@@ -1,6 +1,7 @@
 // The options screen's model: choosing stops at the ends, each setting changes a
 // step within its range and stops at its ends, and detail values of the
-// player's own read as Custom until a choice replaces them.
+// player's own read as Custom until a choice replaces them; a detail choice sets
+// everything the frame's cost depends on at once.
 
 #include "OptionsMenu.h"
 
@@ -20,7 +21,7 @@ TEST(OptionsMenuTest, ChoosingStopsAtTheEnds)
         menu.Down();
     }
     EXPECT_EQ(menu.Chosen(), OptionsMenu::Count - 1);
-    EXPECT_EQ(menu.ChosenOption(), Option::MouseSensitivity);
+    EXPECT_EQ(menu.ChosenOption(), Option::EffectParticles);
     menu.Choose(2);
     EXPECT_EQ(menu.ChosenOption(), Option::SoundVolume);
 }
@@ -36,15 +37,9 @@ TEST(OptionsMenuTest, EachSettingChangesAStepAndStopsAtItsEnds)
     } cases[] = {
         {Option::Detail, [](OptionValues&) {}, 1, "Detail   High", "Detail   Medium"},
         {Option::Detail, [](OptionValues&) {}, -1, "Detail   High", "Detail   High"},
-        {Option::Detail,
-         [](OptionValues& v) {
-             v.settings.waterImageSize = 256;
-             v.settings.renderScale = 60;
-         },
-         1, "Detail   Low", "Detail   Low"},
+        {Option::Detail, [](OptionValues& v) { ApplyDetailChoice(2, v.settings); }, 1, "Detail   Low", "Detail   Low"},
         {Option::Detail, [](OptionValues& v) { v.settings.renderScale = 70; }, 1, "Detail   Custom", "Detail   Low"},
-        {Option::Detail, [](OptionValues& v) { v.settings.renderScale = 70; }, -1, "Detail   Custom",
-         "Detail   High"},
+        {Option::Detail, [](OptionValues& v) { v.settings.renderScale = 70; }, -1, "Detail   Custom", "Detail   High"},
         {Option::Sound, [](OptionValues&) {}, -1, "Sound   on", "Sound   off"},
         {Option::Sound, [](OptionValues&) {}, 1, "Sound   on", "Sound   on"},
         {Option::SoundVolume, [](OptionValues&) {}, 1, "Sound volume   70", "Sound volume   80"},
@@ -65,6 +60,25 @@ TEST(OptionsMenuTest, EachSettingChangesAStepAndStopsAtItsEnds)
         {Option::MouseSensitivity, [](OptionValues&) {}, -1, "Mouse sensitivity   100", "Mouse sensitivity   75"},
         {Option::MouseSensitivity, [](OptionValues& v) { v.settings.mouseSensitivity = 400; }, 1,
          "Mouse sensitivity   400", "Mouse sensitivity   400"},
+        {Option::WaterRefraction, [](OptionValues&) {}, -1, "Water refraction   on", "Water refraction   off"},
+        {Option::WaterRefraction, [](OptionValues&) {}, 1, "Water refraction   on", "Water refraction   on"},
+        {Option::WaterEveryFrame, [](OptionValues&) {}, -1, "Water images   every frame",
+         "Water images   every second frame"},
+        {Option::WaterEveryFrame, [](OptionValues& v) { v.settings.waterEveryFrame = false; }, 1,
+         "Water images   every second frame", "Water images   every frame"},
+        {Option::EffectParticles, [](OptionValues&) {}, -1, "Smoke and fire particles   100%",
+         "Smoke and fire particles   90%"},
+        {Option::EffectParticles, [](OptionValues&) {}, 1, "Smoke and fire particles   100%",
+         "Smoke and fire particles   100%"},
+        {Option::EffectParticles, [](OptionValues& v) { v.settings.effectParticles = 10; }, -1,
+         "Smoke and fire particles   10%", "Smoke and fire particles   10%"},
+    };
+    // Detail and what it gives up read each other: a choice shows in every line
+    // of the family, a change of one of the others in Detail's.
+    const auto inDetailFamily = [](size_t line) {
+        const Option option = static_cast<Option>(line);
+        return option == Option::Detail || option == Option::WaterRefraction || option == Option::WaterEveryFrame ||
+               option == Option::EffectParticles;
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.before + (row.direction > 0 ? ", Right" : ", Left"));
@@ -76,10 +90,55 @@ TEST(OptionsMenuTest, EachSettingChangesAStepAndStopsAtItsEnds)
         ASSERT_EQ(menu.Lines(values).at(line), row.before);
         const OptionValues changed = menu.Changed(values, row.direction);
         EXPECT_EQ(menu.Lines(changed).at(line), row.after);
-        // Nothing but the chosen line changes.
+        // Nothing but the chosen line changes, outside its family.
         for (size_t other = 0; other < OptionsMenu::Count; ++other) {
-            if (other != line) {
+            if (other != line && !(inDetailFamily(line) && inDetailFamily(other))) {
                 EXPECT_EQ(menu.Lines(changed)[other], menu.Lines(values)[other]);
+            }
+        }
+    }
+}
+
+TEST(OptionsMenuTest, EachDetailChoiceSetsAllItGivesUpAndAnyOtherValueReadsAsCustom)
+{
+    const auto line = [](const OptionValues& values, Option option) {
+        return OptionsMenu().Lines(values).at(static_cast<size_t>(option));
+    };
+    const struct {
+        size_t steps; // Right from the defaults
+        const char* detail;
+        const char* refraction;
+        const char* images;
+        const char* particles;
+    } cases[] = {
+        {0, "Detail   High", "Water refraction   on", "Water images   every frame", "Smoke and fire particles   100%"},
+        {1, "Detail   Medium", "Water refraction   on", "Water images   every second frame",
+         "Smoke and fire particles   100%"},
+        {2, "Detail   Low", "Water refraction   on", "Water images   every second frame",
+         "Smoke and fire particles   50%"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.detail);
+        OptionsMenu menu;
+        OptionValues values;
+        for (size_t step = 0; step < row.steps; ++step) {
+            values = menu.Changed(values, 1);
+        }
+        EXPECT_EQ(line(values, Option::Detail), row.detail);
+        EXPECT_EQ(line(values, Option::WaterRefraction), row.refraction);
+        EXPECT_EQ(line(values, Option::WaterEveryFrame), row.images);
+        EXPECT_EQ(line(values, Option::EffectParticles), row.particles);
+        EXPECT_EQ(DetailChoiceOf(values.settings), row.steps);
+
+        // Any one of them changed alone leaves the choice, and changed back returns to it.
+        for (const Option option : {Option::WaterRefraction, Option::WaterEveryFrame, Option::EffectParticles}) {
+            menu.Choose(static_cast<size_t>(option));
+            for (const int direction : {-1, 1}) {
+                const OptionValues changed = menu.Changed(values, direction);
+                if (line(changed, option) != line(values, option)) {
+                    EXPECT_EQ(line(changed, Option::Detail), "Detail   Custom") << line(changed, option);
+                    EXPECT_EQ(DetailChoiceOf(menu.Changed(changed, -direction).settings), row.steps);
+                }
             }
         }
     }

@@ -48,6 +48,21 @@ TEST_F(ParticleSystemTest, KindsEmitTheirParticlesAtOnce)
     EXPECT_NE(smoke.texture, 0u);
 }
 
+TEST_F(ParticleSystemTest, SmokeAndFireEmitTheirShareOfTheirParticles)
+{
+    const struct {
+        int sharePercent;
+        size_t smoke; // particles
+        size_t fire;
+    } cases[] = {{100, 80, 20}, {50, 40, 10}, {10, 8, 2}, {1, 1, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.sharePercent);
+        EXPECT_EQ(SmokeParticle({0.0f, 0.0f, 0.0f}, row.sharePercent).particles.size(), row.smoke);
+        EXPECT_EQ(FireParticle({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.0f, 1.5f, row.sharePercent).particles.size(),
+                  row.fire);
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticlesAsOldAsTheLifetimeStayAndAnyOlderGo)
 {
     SparksParticle sparks({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f);

@@ -6,6 +6,7 @@
 // game counted once in the high-score table, shown under the banner.
 
 #include "PlaySession.h"
+#include "Game.h"
 #include "HighScoreTable.h"
 #include "Hud.h"
 #include "PlayerSettings.h"
@@ -17,6 +18,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -752,6 +754,18 @@ TEST_F(OptionsSessionTest, TheScreenHoldsTheGameAndEachChangeTakesEffectAndIsWri
     EXPECT_EQ(session->WaterImageSize(), 256);
     EXPECT_EQ(session->RenderScale(), 60);
     EXPECT_EQ(session->OverlayText().table.at(0), "Detail   Low");
+    // And so does everything Low gives up, which the file keeps too.
+    const Game& game = session->GetGame();
+    EXPECT_EQ(game.water.passInterval, 2);
+    EXPECT_EQ(game.effectParticles, 50);
+    const std::vector<std::string> low = LinesOf(settingsCopy);
+    for (const char* line : {"WaterEveryFrame = 0", "EffectParticles = 50"}) {
+        EXPECT_NE(std::find(low.begin(), low.end(), line), low.end()) << line;
+    }
+    session->ChangeOption(-1);
+    session->ChangeOption(-1);
+    EXPECT_EQ(game.water.passInterval, 1);
+    EXPECT_EQ(game.effectParticles, 100);
 
     session->ToggleOptions();
     EXPECT_FALSE(session->IsPaused());

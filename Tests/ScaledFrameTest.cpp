@@ -3,7 +3,9 @@
 // the window. At the defaults the frame is the one drawn without them to the
 // pixel; every scale below 100 draws into colour and depth renderbuffers of its
 // share of the window; every other choice draws the same scene, water and
-// reflection included, over the whole window without OpenGL errors; and changing
+// reflection included, over the whole window without OpenGL errors; so does each
+// saving of the lower details (the water without its refraction pass, its images
+// on alternate frames), keeping the oasis mirrored in the lagoon; and changing
 // the detail again and again keeps no OpenGL object that one change does not keep.
 
 #include "ScaledFrame.h"
@@ -131,6 +133,68 @@ TEST_F(ScaledFrameTest, DefaultsDrawTheFrameOfTheWindowItselfToThePixel)
     EXPECT_EQ(MeanDifference(plain, detailed), 0.0);
     EXPECT_EQ(scaledFrame.DrawnWidth(), Width);
     EXPECT_EQ(scaledFrame.DrawnHeight(), Height);
+}
+
+// Mean difference per colour channel over the lagoon (see MeanWaterBrightness).
+double WaterDifference(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = Height / 10; y < Height / 3; ++y) {
+        for (int x = Width / 3; x < 2 * Width / 3; ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const size_t i = (static_cast<size_t>(y) * Width + x) * 3 + channel;
+                sum += std::abs(a[i] - b[i]);
+                ++count;
+            }
+        }
+    }
+    return sum / count;
+}
+
+TEST_F(ScaledFrameTest, EachSavingKeepsTheOasisMirroredInTheLagoon)
+{
+    Choose({512, 100});
+    const std::vector<GLubyte> full = DrawFrame();
+    // The same frame over a reflection image left black: what a lost reflection
+    // looks like. Passes every second frame leave the mark of the second one.
+    game.water.passInterval = 2;
+    DrawFrame();
+    const GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+    game.water.reflectionTarget.Bind();
+    glClearBufferfv(GL_COLOR, 0, black);
+    FramebufferObject::Unbind();
+    const std::vector<GLubyte> unmirrored = DrawFrame();
+    ASSERT_GT(WaterDifference(full, unmirrored), 20.0);
+
+    const struct {
+        const char* name;
+        Detail detail;
+        bool refraction;
+        int passInterval; // frames
+    } savings[] = {
+        {"no refraction", {512, 100}, false, 1},
+        {"every second frame", {512, 100}, true, 2},
+        {"Medium", {256, 80}, true, 2},
+        {"Low", {256, 60}, true, 2},
+        {"Low without refraction", {256, 60}, false, 2},
+    };
+    for (const auto& saving : savings) {
+        SCOPED_TRACE(saving.name);
+        Choose(saving.detail);
+        game.water.refraction = saving.refraction;
+        game.water.passInterval = saving.passInterval;
+        game.water.RedrawPasses();
+        // The frame that draws the passes and the one that shows them again.
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame);
+            const std::vector<GLubyte> drawn = DrawFrame();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_EQ(BlackEdgePixels(drawn), 0);
+            EXPECT_LT(MeanDifference(full, drawn), 12.0);
+            EXPECT_LT(WaterDifference(full, drawn), WaterDifference(unmirrored, drawn) / 2.0);
+        }
+    }
 }
 
 TEST_F(ScaledFrameTest, EveryChoiceDrawsTheSceneWithItsWaterOverTheWholeWindow)

@@ -164,13 +164,17 @@ TEST_F(SettingsFileTest, EverySettingWrittenReadsBackTheSame)
         {"HighScores", [](PlayerSettings& s) { s.highScores = false; }},
         {"WaterImageSize", [](PlayerSettings& s) { s.waterImageSize = 256; }},
         {"RenderScale", [](PlayerSettings& s) { s.renderScale = 60; }},
+        {"WaterRefraction", [](PlayerSettings& s) { s.waterRefraction = false; }},
+        {"WaterEveryFrame", [](PlayerSettings& s) { s.waterEveryFrame = false; }},
+        {"EffectParticles", [](PlayerSettings& s) { s.effectParticles = 50; }},
         {"PaddleKeySpeed", [](PlayerSettings& s) { s.paddleKeySpeed = 25; }},
         {"MouseSensitivity", [](PlayerSettings& s) { s.mouseSensitivity = 250; }},
         {"PauseOnFocusLoss", [](PlayerSettings& s) { s.pauseOnFocusLoss = false; }},
     };
     const auto fields = [](const PlayerSettings& s) {
         return std::make_tuple(s.showHud, s.sound, s.soundVolume, s.highScores, s.waterImageSize, s.renderScale,
-                               s.paddleKeySpeed, s.mouseSensitivity, s.pauseOnFocusLoss);
+                               s.waterRefraction, s.waterEveryFrame, s.effectParticles, s.paddleKeySpeed,
+                               s.mouseSensitivity, s.pauseOnFocusLoss);
     };
     // An older file without the later keys, as a player may have kept it.
     const std::string older = "XRes = 1024\r\nYRes = 768\r\nFullscreen = 0\r\nStartLevel = 0\r\nSoundVolume = 70\r\n";
@@ -332,6 +336,12 @@ TEST(SettingsCheckTest, ABadValueIsNamedWithItsFileLineKeyAndWhatIsExpected)
         {"MouseSensitivity = 24", "Value out of range", "MouseSensitivity = 24 is not a whole number from 25 to 400"},
         {"MouseSensitivity = 401", "Value out of range", "MouseSensitivity = 401 is not a whole number from 25 to 400"},
         {"PauseOnFocusLoss = yes", "Value not understood", "PauseOnFocusLoss = yes is not 1 or 0"},
+        {"WaterRefraction = off", "Value not understood", "WaterRefraction = off is not 1 or 0"},
+        {"WaterEveryFrame = 2", "Value not understood", "WaterEveryFrame = 2 is not 1 or 0"},
+        {"EffectParticles = 9", "Value out of range", "EffectParticles = 9 is not a whole number from 10 to 100"},
+        {"EffectParticles = 101", "Value out of range", "EffectParticles = 101 is not a whole number from 10 to 100"},
+        {"EffectParticles = half", "Value not understood",
+         "EffectParticles = half is not a whole number from 10 to 100"},
     };
     const ScratchFolder scratch;
     for (const Case& c : cases) {
@@ -361,8 +371,9 @@ TEST(SettingsCheckTest, TheFirstBadLineIsReportedAndEveryAllowedValuePasses)
     ScratchFolder::Write("Config.cfg",
                          "XRes = 1\nYRes = 16384\nFullscreen = +1\nStartLevel = 99\nShowHud = -0\n"
                          "SoundVolume = 0\nWaterImageSize = 128\nRenderScale = 25\nPaddleKeySpeed = 100\n"
-                         "MouseSensitivity = 400\nPauseOnFocusLoss = 0\nColour = blue\nStartlevel = -1\n");
+                         "MouseSensitivity = 400\nPauseOnFocusLoss = 0\nWaterRefraction = 0\nWaterEveryFrame = 0\n"
+                         "EffectParticles = 10\nColour = blue\nStartlevel = -1\n");
     EXPECT_FALSE(CatchTags([] { CheckSettings(ConfigFile("Config.cfg")); }).thrown);
-    ScratchFolder::Write("Config.cfg", "StartLevel = 0\nMouseSensitivity = 25\n");
+    ScratchFolder::Write("Config.cfg", "StartLevel = 0\nMouseSensitivity = 25\nEffectParticles = 100\n");
     EXPECT_FALSE(CatchTags([] { CheckSettings(ConfigFile("Config.cfg")); }).thrown);
 }

@@ -180,6 +180,82 @@ TEST_F(WaterPassTest, ReflectionMirrorsWhatIsAboveAndRefractionKeepsWhatIsBelow)
     EXPECT_TRUE(IsBlue(TexelAt(refraction, inPlane)));
 }
 
+// Fills a water image with one colour, as a mark that a pass that draws it would paint over.
+void Mark(FramebufferObject& target, Colour colour)
+{
+    target.Bind();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glViewport(0, 0, TextureSize, TextureSize);
+    glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+    FramebufferObject::Unbind();
+}
+
+const Colour Magenta{255, 0, 255};
+
+bool IsMagenta(Colour c)
+{
+    return c.red > 200 && c.blue > 200 && c.green < 60;
+}
+
+TEST_F(WaterPassTest, WithoutRefractionOnlyTheReflectionIsDrawn)
+{
+    Place({{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {-1, 0, 1}}}, {255, 0, 0}, false);
+    Place({{{-1, 0, -1}, {1, 0, -1}, {1, 0, 0}, {-1, 0, 0}}}, {0, 255, 0}, false);
+    SetCamera(TextureSize, TextureSize, 0.0, -6.0, 1.5);
+    game.water.refraction = false;
+    Mark(game.water.reflectionTarget, Magenta);
+    Mark(game.water.refractionTarget, Magenta);
+
+    game.water.RenderPasses();
+
+    const Vector3 belowWater{0.0f, 0.0f, -0.5f};
+    EXPECT_TRUE(IsRed(TexelAt(ReadTexture(game.water.reflectionTexture), belowWater)));
+    EXPECT_TRUE(IsMagenta(TexelAt(ReadTexture(game.water.refractionTexture), belowWater)));
+    EXPECT_EQ(CurrentInteger(GL_FRAMEBUFFER_BINDING_EXT), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(WaterPassTest, PassesRunEveryIntervalAndAfterEveryChangeThatEmptiesTheImages)
+{
+    Place({{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {-1, 0, 1}}}, {255, 0, 0}, false);
+    SetCamera(TextureSize, TextureSize, 0.0, -6.0, 1.5);
+    const Vector3 belowWater{0.0f, 0.0f, -0.5f};
+    enum Between { Nothing, Redraw, NewSize };
+    const struct {
+        int passInterval; // frames
+        Between before;   // what happens before each frame's passes
+        std::vector<bool> drawn;
+    } cases[] = {
+        {1, Nothing, {true, true, true, true}},
+        {2, Nothing, {true, false, true, false}},
+        {2, Redraw, {true, true, true, true}},
+        {2, NewSize, {true, true, true, true}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::Message() << "every " << row.passInterval << " frames, " << row.before);
+        game.water.passInterval = row.passInterval;
+        game.water.RedrawPasses();
+        for (size_t frame = 0; frame < row.drawn.size(); ++frame) {
+            Mark(game.water.reflectionTarget, Magenta);
+            if (row.before == Redraw) {
+                game.water.RedrawPasses();
+            } else if (row.before == NewSize) {
+                // There and back: new storage, of the size the test reads.
+                game.water.SetImageSize(256);
+                game.water.SetImageSize(TextureSize);
+                Mark(game.water.reflectionTarget, Magenta);
+            }
+            game.water.RenderPasses();
+            const Colour shown = TexelAt(ReadTexture(game.water.reflectionTexture), belowWater);
+            EXPECT_EQ(IsRed(shown), row.drawn[frame]) << "frame " << frame;
+            EXPECT_EQ(IsMagenta(shown), !row.drawn[frame]) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(WaterPassTest, PassesLeaveTheWindowStateAsTheyFoundIt)
 {
     game.Init();
@@ -454,6 +530,9 @@ protected:
     {
         ScratchFolder::Write("Resources/Water.vert", "void main() { gl_Position = ftransform(); }\n");
         ScratchFolder::Write("Resources/Water.frag", fragmentSource);
+        ScratchFolder::Write("Resources/SeeThroughWater.frag",
+                             "uniform sampler2D ReflectionTex;\n"
+                             "void main() { gl_FragColor = texture2D(ReflectionTex, vec2(0.5)); }\n");
     }
 
     ScratchFolder scratch;

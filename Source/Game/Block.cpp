@@ -20,8 +20,6 @@ constexpr float WobbleAngle = 4.0f; // degrees at the peak of each rocking
 constexpr float RockRateY = 0.8f;   // rocking about y per phase unit
 constexpr float RockRateX = 0.53f;  // rocking about x per phase unit
 constexpr int BrokenBlockPoints = 1;
-constexpr float BigFlameSize = 3.0f;   // world units
-constexpr float SmallFlameSize = 1.5f; // world units
 constexpr int FirstGreyHitPoints = 6;
 
 } // namespace
@@ -138,9 +136,7 @@ void ExplosionBlock::Hit()
             entity->Hit();
         }
     }
-    game->particleSystems.push_back(new SmokeParticle(centre));
-    game->particleSystems.push_back(new FireParticle(centre, 1.0f, 1.0f, 0.0f, BigFlameSize));
-    game->particleSystems.push_back(new FireParticle(centre, 1.0f, 0.0f, 0.0f, SmallFlameSize));
+    game->StartExplosionEffects(centre);
 }
 
 LauncherBlock::LauncherBlock(Entity* payload) : Block(true), payload(payload)

@@ -17,6 +17,8 @@ constexpr int BallsPerClearedLevel = 2;
 constexpr float SkyScale = 150.0f;       // the sky model is a unit sphere
 constexpr float FreeCameraShift = -6.0f; // world units along y
 constexpr float TreeAlphaThreshold = 0.1f;
+constexpr float BigFlameSize = 3.0f;   // world units
+constexpr float SmallFlameSize = 1.5f; // world units
 
 // Where events of the whole game (a level, the game's end) take place.
 constexpr Vector3 FieldCentre{0.0f, 6.0f, 0.0f}; // world units
@@ -218,12 +220,24 @@ void Game::Draw()
     SetUpLighting();
 
     water.RenderPasses();
-    water.DrawSurface();
+    // Without the refraction image the surface is blended over the lagoon floor,
+    // so the window's scene draws it in the middle of its own steps.
+    if (water.refraction) {
+        water.DrawSurface();
+    }
     DrawWindowScene();
 }
 
 void Game::DrawWindowScene()
 {
+    if (!water.refraction) {
+        glPushMatrix();
+        DrawSolidScene();
+        water.DrawSurface();
+        DrawEffects();
+        glPopMatrix();
+        return;
+    }
     glPushMatrix();
     // Seen from above, whatever lies deeper than this under the water is hidden by
     // the surface, which is drawn first and writes depth; the driver would still
@@ -252,6 +266,12 @@ void Game::SetUpLighting()
 
 void Game::DrawScene()
 {
+    DrawSolidScene();
+    DrawEffects();
+}
+
+void Game::DrawSolidScene()
+{
     // Centred on the world origin, not on the camera.
     glPushMatrix();
     glDisable(GL_LIGHTING);
@@ -270,7 +290,10 @@ void Game::DrawScene()
     trees.Draw();
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
+}
 
+void Game::DrawEffects()
+{
     // The effects are never cut under the water (see DrawWindowScene): a cut quad
     // is drawn from new corners, which can round a visible pixel of its blended
     // colour differently. This also leaves the cut off after the window's scene.
@@ -279,6 +302,13 @@ void Game::DrawScene()
     for (ParticleSystem* system : particleSystems) {
         system->Draw();
     }
+}
+
+void Game::StartExplosionEffects(Vector3 centre)
+{
+    particleSystems.push_back(new SmokeParticle(centre, effectParticles));
+    particleSystems.push_back(new FireParticle(centre, 1.0f, 1.0f, 0.0f, BigFlameSize, effectParticles));
+    particleSystems.push_back(new FireParticle(centre, 1.0f, 0.0f, 0.0f, SmallFlameSize, effectParticles));
 }
 
 void Game::ProcessMouse(MouseState state)

@@ -46,7 +46,9 @@ public:
     // The scene without camera or lighting; also drawn by each of the water's passes.
     void DrawScene();
     // The scene for the window, the last step of Draw: after the water's surface,
-    // under the camera that Draw set up. Leaves clip plane 1 disabled.
+    // under the camera that Draw set up; without the water's refraction pass the
+    // surface is drawn here, between the solid scene and the effects. Leaves clip
+    // plane 1 disabled.
     void DrawWindowScene();
     // The fixed directional light, taken in the coordinates of the current model-view matrix.
     static void SetUpLighting();
@@ -59,6 +61,8 @@ public:
     bool IsLevelCleared() const;
     // Whether a click would launch a ball: none in play and one in reserve.
     bool AwaitsLaunch() const;
+    // A dynamite's smoke and fires, with the player's share of their particles.
+    void StartExplosionEffects(Vector3 centre);
     // Records an event of play for the readers of the stream.
     void Announce(GameEventKind kind, Vector3 place);
     // Hands the events announced since the last call to the reader, oldest first.
@@ -77,8 +81,14 @@ public:
     // Whether the window's scene leaves out what the water hides from an eye above
     // it. The same picture either way; off only to compare pictures and costs.
     bool clipUnderWater = true;
+    // Percent of the smoke and fire particles an explosion emits: fewer are cheaper
+    // to blend on a machine without a GPU.
+    int effectParticles = 100;
 
 private:
+    // DrawScene's two halves: everything but the effects, then the effects.
+    void DrawSolidScene();
+    void DrawEffects();
     void StartLevel();
     void DeleteParticleSystems();
 

@@ -3,6 +3,8 @@
 #include "ResourcesManager.h"
 #include "ResourcesPath.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -70,9 +72,11 @@ ParticleSystem::ParticleSystem(Vector3 position, std::string textureName)
 {
 }
 
-void ParticleSystem::Emit(int count)
+void ParticleSystem::Emit(int count, int sharePercent)
 {
-    for (int i = 0; i < count; ++i) {
+    assert(sharePercent > 0 && sharePercent <= 100);
+    const int emitted = std::max(1, count * sharePercent / 100);
+    for (int i = 0; i < emitted; ++i) {
         particles.push_back(CreateParticle());
     }
 }
@@ -148,12 +152,12 @@ bool ParticleSystem::IsFinished() const
     return particles.empty();
 }
 
-SmokeParticle::SmokeParticle(Vector3 position) : ParticleSystem(position, "Particles/Rauch.png")
+SmokeParticle::SmokeParticle(Vector3 position, int sharePercent) : ParticleSystem(position, "Particles/Rauch.png")
 {
     startAlpha = SmokeAlpha;
     endAlpha = 0.0f;
     lifetime = SmokeLifetime;
-    Emit(SmokeCount);
+    Emit(SmokeCount, sharePercent);
 }
 
 Particle SmokeParticle::CreateParticle()
@@ -197,7 +201,7 @@ void SparksParticle::UpdateParticle(Particle&, float)
 {
 }
 
-FireParticle::FireParticle(Vector3 position, float r, float g, float b, float maxSize)
+FireParticle::FireParticle(Vector3 position, float r, float g, float b, float maxSize, int sharePercent)
     : ParticleSystem(position, "Particles/Fire.png"), maxSize(maxSize)
 {
     red = r;
@@ -206,7 +210,7 @@ FireParticle::FireParticle(Vector3 position, float r, float g, float b, float ma
     startAlpha = FireAlpha;
     endAlpha = 0.0f;
     lifetime = FireLifetime;
-    Emit(FireCount);
+    Emit(FireCount, sharePercent);
 }
 
 Particle FireParticle::CreateParticle()

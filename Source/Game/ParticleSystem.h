@@ -48,8 +48,9 @@ public:
 protected:
     ParticleSystem(Vector3 position, std::string textureName);
 
-    // Emits count particles of the kind; the kinds' constructors call it last.
-    void Emit(int count);
+    // Emits count particles of the kind, or sharePercent of them (at least one);
+    // the kinds' constructors call it last.
+    void Emit(int count, int sharePercent = 100);
 
 private:
     virtual Particle CreateParticle() = 0;
@@ -58,7 +59,8 @@ private:
 
 class SmokeParticle : public ParticleSystem {
 public:
-    explicit SmokeParticle(Vector3 position);
+    // sharePercent: of the usual number of particles, 100 for all of them.
+    explicit SmokeParticle(Vector3 position, int sharePercent = 100);
 
 private:
     Particle CreateParticle() override;
@@ -76,7 +78,7 @@ private:
 
 class FireParticle : public ParticleSystem {
 public:
-    FireParticle(Vector3 position, float r, float g, float b, float maxSize);
+    FireParticle(Vector3 position, float r, float g, float b, float maxSize, int sharePercent = 100);
 
     float maxSize = 0.0f; // world units
 

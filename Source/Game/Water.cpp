@@ -153,6 +153,7 @@ Water::Water(Game* game) : game(game), grid(EmitGrid)
 
     try {
         shader.Load(ResourcesPath + "Water.vert", ResourcesPath + "Water.frag");
+        seeThroughShader.Load(ResourcesPath + "Water.vert", ResourcesPath + "SeeThroughWater.frag");
     } catch (...) {
         // A constructor that throws runs no destructor.
         DeleteTargetStorage();
@@ -160,7 +161,7 @@ Water::Water(Game* game) : game(game), grid(EmitGrid)
     }
 }
 
-// The members go after this body: the shader, then both framebuffers, which
+// The members go after this body: the shaders, then both framebuffers, which
 // still hold the deleted textures until they are deleted themselves.
 Water::~Water()
 {
@@ -189,6 +190,13 @@ void Water::SetImageSize(int size)
     glPushAttrib(GL_TEXTURE_BIT);
     AllocateTargetStorage();
     glPopAttrib();
+    // The new storage holds nothing yet.
+    RedrawPasses();
+}
+
+void Water::RedrawPasses()
+{
+    framesToPasses = 0;
 }
 
 int Water::ImageSize() const
@@ -206,6 +214,12 @@ void Water::DeleteTargetStorage()
 void Water::RenderPasses()
 {
     assert(game != nullptr && "a water built without a game can draw its surface, not its passes");
+    assert(passInterval >= 1);
+    if (framesToPasses > 0) {
+        --framesToPasses;
+        return;
+    }
+    framesToPasses = passInterval - 1;
     const PixelBox sampled = SampledPart(imageSize);
     // Where the caller draws its frame: the window, or the image that a lower
     // render scale draws the frame into before it is scaled up.
@@ -237,20 +251,22 @@ void Water::RenderPasses()
     glPopAttrib();
     glPopMatrix();
 
-    refractionTarget.Bind();
-    glEnable(GL_NORMALIZE);
-    glPushMatrix();
-    glPushAttrib(GL_VIEWPORT_BIT);
-    glViewport(0, 0, imageSize, imageSize);
-    glClipPlane(GL_CLIP_PLANE0, BelowWater);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cropPasses) {
-        CropTo(sampled);
+    if (refraction) {
+        refractionTarget.Bind();
+        glEnable(GL_NORMALIZE);
+        glPushMatrix();
+        glPushAttrib(GL_VIEWPORT_BIT);
+        glViewport(0, 0, imageSize, imageSize);
+        glClipPlane(GL_CLIP_PLANE0, BelowWater);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (cropPasses) {
+            CropTo(sampled);
+        }
+        game->DrawScene();
+        glDisable(GL_SCISSOR_TEST);
+        glPopAttrib();
+        glPopMatrix();
     }
-    game->DrawScene();
-    glDisable(GL_SCISSOR_TEST);
-    glPopAttrib();
-    glPopMatrix();
 
     glDisable(GL_CLIP_PLANE0);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(frameBuffer));
@@ -258,10 +274,13 @@ void Water::RenderPasses()
 
 void Water::DrawSurface()
 {
-    shader.Bind();
+    Shader& program = refraction ? shader : seeThroughShader;
+    program.Bind();
     try {
-        shader.SetUniform("ReflectionTex", ReflectionUnit);
-        shader.SetUniform("RefractionTex", RefractionUnit);
+        program.SetUniform("ReflectionTex", ReflectionUnit);
+        if (refraction) {
+            program.SetUniform("RefractionTex", RefractionUnit);
+        }
     } catch (...) {
         // Without its samplers the program cannot draw; the fixed-function
         // pipeline must not stay replaced by it for whatever the caller draws next.
@@ -269,23 +288,30 @@ void Water::DrawSurface()
         throw;
     }
     try {
-        shader.SetUniform("u_WaveTime", waveTime);
+        program.SetUniform("u_WaveTime", waveTime);
     } catch (...) {
         // Optional: a program without waves still draws a still surface.
     }
     try {
-        shader.SetUniform("u_HalfTexel", 0.5f / static_cast<float>(imageSize));
+        program.SetUniform("u_HalfTexel", 0.5f / static_cast<float>(imageSize));
     } catch (...) {
         // Optional: a program that never looks past the images' edges needs no margin.
     }
 
     glActiveTexture(GL_TEXTURE0 + ReflectionUnit);
     glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-    glActiveTexture(GL_TEXTURE0 + RefractionUnit);
-    glBindTexture(GL_TEXTURE_2D, refractionTexture);
-    glActiveTexture(GL_TEXTURE0);
-
-    grid.Call();
+    if (refraction) {
+        glActiveTexture(GL_TEXTURE0 + RefractionUnit);
+        glBindTexture(GL_TEXTURE_2D, refractionTexture);
+        glActiveTexture(GL_TEXTURE0);
+        grid.Call();
+    } else {
+        // The see-through shader's colour comes premultiplied by its opacity.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        grid.Call();
+        glDisable(GL_BLEND);
+    }
 
     Shader::Unbind();
 }

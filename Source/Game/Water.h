@@ -6,6 +6,11 @@
 // shader reading both. Exactly one per `Game`, built and destroyed with it while
 // its OpenGL context is current: the water owns both textures, the depth
 // renderbuffer the two targets share and the grid's display list, and deletes them.
+//
+// Two savings for a machine without a GPU, both off by default: without the
+// refraction pass the surface is blended over the lagoon floor of the window's
+// scene, which must then be drawn before it (see Game::Draw); and the passes may
+// run only every few frames, the surface still moving with every frame.
 
 #include "DisplayList.h"
 #include "FramebufferObject.h"
@@ -24,9 +29,12 @@ public:
     Water& operator=(const Water&) = delete;
 
     // Leaves the framebuffer it found bound, the matrices and viewport as found and
-    // the scissor test disabled; GL_NORMALIZE is left enabled.
+    // the scissor test disabled; GL_NORMALIZE is left enabled. Draws nothing on the
+    // frames that passInterval skips.
     void RenderPasses();
-    // Leaves the reflection texture bound on unit 0 and the refraction texture on unit 1.
+    // Leaves the reflection texture bound on unit 0 and, with the refraction pass,
+    // the refraction texture on unit 1. Without it the surface is blended over
+    // what the framebuffer holds, and blending is left disabled.
     void DrawSurface();
     void Update(float seconds);
     // The side of both images in texels: 512, 256 or 128. A change keeps the
@@ -46,10 +54,22 @@ public:
     // Whether the passes draw only the part of each image that the surface can
     // sample. The same picture either way; off only to compare pictures and costs.
     bool cropPasses = true;
+    // Whether the scene under the water is drawn into the refraction image; false
+    // shows the window's own lagoon floor through a see-through surface instead.
+    bool refraction = true;
+    // Frames from one drawing of the passes to the next: 1 every frame, 2 every second.
+    int passInterval = 1;
+    // A program of its own without the refraction image, so that nothing samples it.
+    Shader seeThroughShader;
+
+    // The next RenderPasses draws both images, whatever passInterval skips: after
+    // a change that leaves them stale.
+    void RedrawPasses();
 
 private:
     void AllocateTargetStorage();
     void DeleteTargetStorage();
 
-    int imageSize = 512; // texels a side
+    int imageSize = 512;    // texels a side
+    int framesToPasses = 0; // frames left before RenderPasses draws again
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,10 +27,11 @@ DetailMenu::DetailMenu(std::function<const PlaySession*()> sessionOf, QWidget* p
     });
     connect(this, &QMenu::aboutToShow, this, [this] {
         const PlaySession* current = session();
+        const std::optional<size_t> chosen =
+            current != nullptr ? DetailChoiceOf(current->CurrentOptions().settings) : std::nullopt;
         const QList<QAction*> choices = actions();
         for (int i = 0; i < choices.size(); ++i) {
-            choices[i]->setChecked(current != nullptr && current->WaterImageSize() == DetailChoices[i].waterImageSize &&
-                                   current->RenderScale() == DetailChoices[i].renderScale);
+            choices[i]->setChecked(chosen == static_cast<size_t>(i));
         }
     });
 }

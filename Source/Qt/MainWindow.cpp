@@ -208,8 +208,7 @@ void MainWindow::on_Detail(int index)
     PlaySession* session = view->GetSession();
     if (session != nullptr) {
         OptionValues values = session->CurrentOptions();
-        values.settings.waterImageSize = DetailChoices[index].waterImageSize;
-        values.settings.renderScale = DetailChoices[index].renderScale;
+        ApplyDetailChoice(static_cast<size_t>(index), values.settings);
         view->ApplyOptions(values);
     }
 }

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -30,19 +32,57 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
     for (const DetailChoice& choice : DetailChoices) {
         detail->addItem(tr(choice.name));
     }
-    const std::optional<size_t> chosen = DetailChoiceOf(settings.waterImageSize, settings.renderScale);
-    if (!chosen) {
-        // Values of the player's own stay until a choice replaces them.
-        detail->addItem(tr("Custom"));
-    }
-    detail->setCurrentIndex(chosen ? static_cast<int>(*chosen) : static_cast<int>(DetailChoiceCount));
     form->addRow(tr("&Detail"), detail);
-    connect(detail, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+    QCheckBox* refraction = new QCheckBox(this);
+    refraction->setObjectName("WaterRefraction");
+    form->addRow(tr("Water &refraction"), refraction);
+    QCheckBox* everyFrame = new QCheckBox(this);
+    everyFrame->setObjectName("WaterEveryFrame");
+    form->addRow(tr("Water &images every frame"), everyFrame);
+    QSpinBox* particles = new QSpinBox(this);
+    particles->setObjectName("EffectParticles");
+    particles->setRange(FewestEffectParticles, 100);
+    particles->setSingleStep(EffectParticlesStep);
+    particles->setSuffix(" %");
+    form->addRow(tr("Smo&ke and fire particles"), particles);
+
+    // The detail's widgets show the values given, and the choice they make: values
+    // of the player's own show as "Custom", an entry that exists only while they do.
+    const auto showDetail = [this, detail, refraction, everyFrame, particles] {
+        const PlayerSettings& shown = values.settings;
+        const QSignalBlocker blockers[] = {QSignalBlocker(detail), QSignalBlocker(refraction),
+                                           QSignalBlocker(everyFrame), QSignalBlocker(particles)};
+        const std::optional<size_t> chosen = DetailChoiceOf(shown);
+        const int custom = static_cast<int>(DetailChoiceCount);
+        if (!chosen && detail->count() == custom) {
+            detail->addItem(tr("Custom"));
+        } else if (chosen && detail->count() > custom) {
+            detail->removeItem(custom);
+        }
+        detail->setCurrentIndex(chosen ? static_cast<int>(*chosen) : custom);
+        refraction->setChecked(shown.waterRefraction);
+        everyFrame->setChecked(shown.waterEveryFrame);
+        particles->setValue(shown.effectParticles);
+    };
+    showDetail();
+    connect(detail, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, showDetail](int index) {
         if (index >= 0 && index < static_cast<int>(DetailChoiceCount)) {
-            values.settings.waterImageSize = DetailChoices[index].waterImageSize;
-            values.settings.renderScale = DetailChoices[index].renderScale;
+            ApplyDetailChoice(static_cast<size_t>(index), values.settings);
+            showDetail();
             this->apply(values);
         }
+    });
+    const auto changeDetail = [this, showDetail](auto change) {
+        change(values.settings);
+        showDetail();
+        this->apply(values);
+    };
+    connect(refraction, &QCheckBox::toggled, this,
+            [changeDetail](bool on) { changeDetail([on](PlayerSettings& changed) { changed.waterRefraction = on; }); });
+    connect(everyFrame, &QCheckBox::toggled, this,
+            [changeDetail](bool on) { changeDetail([on](PlayerSettings& changed) { changed.waterEveryFrame = on; }); });
+    connect(particles, QOverload<int>::of(&QSpinBox::valueChanged), this, [changeDetail](int percent) {
+        changeDetail([percent](PlayerSettings& changed) { changed.effectParticles = percent; });
     });
 
     const auto addSwitch = [this, form](const QString& label, const char* name, bool on, auto set) {

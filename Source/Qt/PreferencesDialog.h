@@ -1,7 +1,8 @@
 #pragma once
 // Settings > Preferences…: the settings a player changes while playing, as in
-// lagunar's options screen (detail, sound and its volume, the overlay, full
-// screen, the camera, the paddle's key speed and the mouse's sensitivity). Every
+// lagunar's options screen (detail and what it gives up, sound and its volume,
+// the overlay, full screen, the camera, the paddle's key speed and the mouse's
+// sensitivity). Every
 // change is handed on at once; the dialog keeps no state of its own beyond its
 // widgets, which start at the values given.
 

@@ -24,15 +24,26 @@ int Stepped(int value, int direction, int step, int lowest, int highest)
 
 } // namespace
 
-std::optional<size_t> DetailChoiceOf(int waterImageSize, int renderScale)
+std::optional<size_t> DetailChoiceOf(const PlayerSettings& settings)
 {
     for (size_t choice = 0; choice < DetailChoiceCount; ++choice) {
-        if (DetailChoices[choice].waterImageSize == waterImageSize &&
-            DetailChoices[choice].renderScale == renderScale) {
+        PlayerSettings chosen = settings;
+        ApplyDetailChoice(choice, chosen);
+        if (SettingTexts(chosen) == SettingTexts(settings)) {
             return choice;
         }
     }
     return std::nullopt;
+}
+
+void ApplyDetailChoice(size_t choice, PlayerSettings& settings)
+{
+    const DetailChoice& detail = DetailChoices[choice];
+    settings.waterImageSize = detail.waterImageSize;
+    settings.renderScale = detail.renderScale;
+    settings.waterRefraction = detail.waterRefraction;
+    settings.waterEveryFrame = detail.waterEveryFrame;
+    settings.effectParticles = detail.effectParticles;
 }
 
 void OptionsMenu::Up()
@@ -67,13 +78,22 @@ OptionValues OptionsMenu::Changed(const OptionValues& values, int direction) con
     switch (ChosenOption()) {
     case Option::Detail: {
         // From values of the player's own, Left goes to the full picture and Right to the cheapest.
-        const std::optional<size_t> now = DetailChoiceOf(settings.waterImageSize, settings.renderScale);
+        const std::optional<size_t> now = DetailChoiceOf(settings);
         const int last = static_cast<int>(DetailChoiceCount) - 1;
         const int next = now ? std::clamp(static_cast<int>(*now) + direction, 0, last) : (direction < 0 ? 0 : last);
-        settings.waterImageSize = DetailChoices[next].waterImageSize;
-        settings.renderScale = DetailChoices[next].renderScale;
+        ApplyDetailChoice(static_cast<size_t>(next), settings);
         break;
     }
+    case Option::WaterRefraction:
+        settings.waterRefraction = direction > 0;
+        break;
+    case Option::WaterEveryFrame:
+        settings.waterEveryFrame = direction > 0;
+        break;
+    case Option::EffectParticles:
+        settings.effectParticles =
+            Stepped(settings.effectParticles, direction, EffectParticlesStep, FewestEffectParticles, 100);
+        break;
     case Option::Sound:
         // Left is off, Right is on, as on a switch.
         settings.sound = direction > 0;
@@ -107,7 +127,7 @@ OptionValues OptionsMenu::Changed(const OptionValues& values, int direction) con
 std::vector<std::string> OptionsMenu::Lines(const OptionValues& values) const
 {
     const PlayerSettings& settings = values.settings;
-    const std::optional<size_t> detail = DetailChoiceOf(settings.waterImageSize, settings.renderScale);
+    const std::optional<size_t> detail = DetailChoiceOf(settings);
     return {
         std::string("Detail   ") + (detail ? DetailChoices[*detail].name : "Custom"),
         std::string("Sound   ") + OnOff(settings.sound),
@@ -118,5 +138,8 @@ std::vector<std::string> OptionsMenu::Lines(const OptionValues& values) const
         "Camera   " + std::to_string(values.camera + 1),
         "Paddle speed for the keys   " + std::to_string(settings.paddleKeySpeed),
         "Mouse sensitivity   " + std::to_string(settings.mouseSensitivity),
+        std::string("Water refraction   ") + OnOff(settings.waterRefraction),
+        std::string("Water images   ") + (settings.waterEveryFrame ? "every frame" : "every second frame"),
+        "Smoke and fire particles   " + std::to_string(settings.effectParticles) + "%",
     };
 }

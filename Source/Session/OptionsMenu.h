@@ -12,17 +12,31 @@
 #include <string>
 #include <vector>
 
-// The detail choices, from the full picture to the cheapest.
+// The detail choices, from the full picture to the cheapest: each sets every
+// setting of the 3D frame's cost at once. None leaves out the refraction pass: on
+// Mesa's software driver the lagoon floor that the window then draws costs about
+// what the pass saves, so it is the player's own choice alone.
 struct DetailChoice {
     const char* name;
     int waterImageSize; // texels a side
     int renderScale;    // percent
+    bool waterRefraction;
+    bool waterEveryFrame;
+    int effectParticles; // percent
 };
-inline constexpr DetailChoice DetailChoices[] = {{"High", 512, 100}, {"Medium", 256, 80}, {"Low", 256, 60}};
+inline constexpr DetailChoice DetailChoices[] = {
+    {"High", 512, 100, true, true, 100},
+    {"Medium", 256, 80, true, false, 100},
+    {"Low", 256, 60, true, false, 50},
+};
 inline constexpr size_t DetailChoiceCount = sizeof(DetailChoices) / sizeof(DetailChoices[0]);
 
-// The choice these values make, or none for values of the player's own ("Custom").
-std::optional<size_t> DetailChoiceOf(int waterImageSize, int renderScale);
+inline constexpr int EffectParticlesStep = 10; // percent, on the options screen and in the Preferences
+
+// The choice the detail settings make, or none for values of the player's own ("Custom").
+std::optional<size_t> DetailChoiceOf(const PlayerSettings& settings);
+// Sets every detail setting to those of DetailChoices[choice].
+void ApplyDetailChoice(size_t choice, PlayerSettings& settings);
 
 // Everything the screen shows: the settings "Config.cfg" keeps, and what the
 // player switches for the run only.
@@ -43,11 +57,15 @@ enum class Option {
     Camera,
     PaddleSpeed,
     MouseSensitivity,
+    // What Detail sets beside the sizes, each also changed on its own.
+    WaterRefraction,
+    WaterEveryFrame,
+    EffectParticles,
 };
 
 class OptionsMenu {
 public:
-    static constexpr size_t Count = 9;
+    static constexpr size_t Count = 12;
 
     void Up();
     void Down();

@@ -41,6 +41,7 @@ PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, cons
 {
     game = std::make_unique<Game>();
     game->water.SetImageSize(settings.waterImageSize);
+    ApplySavings(settings);
     game->Init();
     if (settings.showHud) {
         hud = std::make_unique<Hud>(this->frontEnd.hudStyle);
@@ -224,6 +225,18 @@ void PlaySession::SetDetail(int waterImageSize, int scale)
     if (width > 0 && height > 0) {
         scaledFrame.Resize(width, height, renderScale);
     }
+}
+
+void PlaySession::ApplySavings(const PlayerSettings& wanted)
+{
+    Water& water = game->water;
+    if (wanted.waterRefraction && !water.refraction) {
+        // The refraction image was left as it was when the pass stopped.
+        water.RedrawPasses();
+    }
+    water.refraction = wanted.waterRefraction;
+    water.passInterval = wanted.waterEveryFrame ? 1 : 2;
+    game->effectParticles = wanted.effectParticles;
 }
 
 int PlaySession::WaterImageSize() const
@@ -424,6 +437,7 @@ void PlaySession::ApplyOptions(const OptionValues& values)
     if (wanted.waterImageSize != settings.waterImageSize || wanted.renderScale != settings.renderScale) {
         SetDetail(wanted.waterImageSize, wanted.renderScale);
     }
+    ApplySavings(wanted);
     if (wanted.sound != settings.sound) {
         // Sound switched on where the start found it off opens the device now.
         if (wanted.sound && !sound->IsWanted()) {

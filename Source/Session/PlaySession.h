@@ -155,6 +155,9 @@ public:
     HudText OverlayText() const;
 
 private:
+    // What the detail settings give up beside the sizes: the refraction pass, the
+    // passes on alternate frames and the share of effect particles.
+    void ApplySavings(const PlayerSettings& wanted);
     void BeginHold();
     void EndHold();
     // A hold of the table or a panel, noted in holding: none on a lost game.

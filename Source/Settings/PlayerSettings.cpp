@@ -18,6 +18,9 @@ PlayerSettings ReadPlayerSettings(const ConfigFile& config)
     settings.highScores = config.GetValue<bool>("HighScores", settings.highScores);
     settings.waterImageSize = config.GetValue<int>("WaterImageSize", settings.waterImageSize);
     settings.renderScale = config.GetValue<int>("RenderScale", settings.renderScale);
+    settings.waterRefraction = config.GetValue<bool>("WaterRefraction", settings.waterRefraction);
+    settings.waterEveryFrame = config.GetValue<bool>("WaterEveryFrame", settings.waterEveryFrame);
+    settings.effectParticles = config.GetValue<int>("EffectParticles", settings.effectParticles);
     settings.paddleKeySpeed = config.GetValue<int>("PaddleKeySpeed", settings.paddleKeySpeed);
     settings.mouseSensitivity = config.GetValue<int>("MouseSensitivity", settings.mouseSensitivity);
     settings.pauseOnFocusLoss = config.GetValue<bool>("PauseOnFocusLoss", settings.pauseOnFocusLoss);
@@ -34,6 +37,9 @@ std::vector<SettingText> SettingTexts(const PlayerSettings& settings)
         {"HighScores", flag(settings.highScores)},
         {"WaterImageSize", std::to_string(settings.waterImageSize)},
         {"RenderScale", std::to_string(settings.renderScale)},
+        {"WaterRefraction", flag(settings.waterRefraction)},
+        {"WaterEveryFrame", flag(settings.waterEveryFrame)},
+        {"EffectParticles", std::to_string(settings.effectParticles)},
         {"PaddleKeySpeed", std::to_string(settings.paddleKeySpeed)},
         {"MouseSensitivity", std::to_string(settings.mouseSensitivity)},
         {"PauseOnFocusLoss", flag(settings.pauseOnFocusLoss)},

@@ -20,8 +20,11 @@ struct PlayerSettings {
     bool sound = true;
     int soundVolume = 70; // percent
     bool highScores = true;
-    int waterImageSize = 512;   // pixels a side of each water image
-    int renderScale = 100;      // percent of the window's width and height drawn in 3D
+    int waterImageSize = 512; // pixels a side of each water image
+    int renderScale = 100;    // percent of the window's width and height drawn in 3D
+    bool waterRefraction = true;
+    bool waterEveryFrame = true;
+    int effectParticles = 100;  // percent of the smoke and fire particles
     int paddleKeySpeed = 17;    // world units per second: the 20-unit field in about 1.2 s
     int mouseSensitivity = 100; // percent of the usual pixel-to-world factor
     bool pauseOnFocusLoss = true;

@@ -24,10 +24,11 @@ struct SettingRule {
     std::string_view comment;
 };
 
-inline constexpr int LargestWindowSide = 16384; // pixels, the largest OpenGL image drivers offer
-inline constexpr int LastStartLevel = 99;       // the five layouts repeat; two digits on the overlay
+inline constexpr int LargestWindowSide = 16384;  // pixels, the largest OpenGL image drivers offer
+inline constexpr int LastStartLevel = 99;        // the five layouts repeat; two digits on the overlay
+inline constexpr int FewestEffectParticles = 10; // percent: a smoke cloud still shows
 
-inline constexpr std::array<SettingRule, 13> SettingRules = {{
+inline constexpr std::array<SettingRule, 16> SettingRules = {{
     {"XRes", SettingKind::WholeNumber, 1, LargestWindowSide, "Width of the window in pixels, from 1 to 16384."},
     {"YRes", SettingKind::WholeNumber, 1, LargestWindowSide, "Height of the window in pixels, from 1 to 16384."},
     {"Fullscreen", SettingKind::Flag, 0, 1, "1 opens a full-screen window of XRes x YRes, 0 a normal window."},
@@ -45,6 +46,15 @@ inline constexpr std::array<SettingRule, 13> SettingRules = {{
     {"RenderScale", SettingKind::WholeNumber, 25, 100,
      "Share of the window, in percent from 25 to 100, at which the 3D scene is drawn\n"
      "before it is scaled up to the window; lower is faster and softer."},
+    {"WaterRefraction", SettingKind::Flag, 0, 1,
+     "1 draws the scene under the water into an image for the lagoon's surface; 0 lets\n"
+     "the lagoon floor show through a tinted surface, which is faster without a GPU."},
+    {"WaterEveryFrame", SettingKind::Flag, 0, 1,
+     "1 redraws the water's reflection and refraction images every frame, 0 every\n"
+     "second frame, which is faster; the waves move every frame either way."},
+    {"EffectParticles", SettingKind::WholeNumber, FewestEffectParticles, 100,
+     "Share of the smoke and fire particles an explosion makes, in percent from 10\n"
+     "to 100; fewer are faster without a GPU and show a thinner cloud."},
     {"PaddleKeySpeed", SettingKind::WholeNumber, 1, 100,
      "Speed of the paddle on the arrow keys, in world units per second from 1 to 100;\n"
      "the field is 20 units wide, so 17 crosses it in about 1.2 seconds."},

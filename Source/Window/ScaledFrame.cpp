@@ -83,6 +83,9 @@ void ScaledFrame::Begin() const
 }
 
 // The window is framebuffer 0 in both front ends (GLFW's window, QGLWidget).
+// Nearest, not linear: on a software driver the linear blit costs nearly twice
+// as much (some 2 ms of a Low frame at 1024 x 768) and only softens the edges;
+// a textured quad costs more either way.
 void ScaledFrame::End() const
 {
     if (image == nullptr) {
@@ -90,7 +93,7 @@ void ScaledFrame::End() const
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, image->target.id);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The 3D frame at a share of the window's size (the player's render scale): below
 // 100 percent the frame is drawn into an off-screen image of that share of the
-// window's width and height, which is then scaled up to the whole window with
-// linear filtering, before the overlay is drawn sharp at the window's own size.
+// window's width and height, which is then scaled up to the whole window, each
+// window pixel taking the nearest pixel of the image, before the overlay is drawn
+// sharp at the window's own size.
 // At 100 percent there is no image and neither call does anything, so the frame
 // is drawn straight into the window as it always was. The image exists only
 // between a Resize below 100 and the next Resize to 100 or the destruction, which

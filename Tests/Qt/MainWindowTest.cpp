@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -789,7 +791,11 @@ private slots:
         const QStringList before = lines();
 
         // Sets the volume slider and the detail as a player would, and closes the dialog.
+        // What the detail gives up follows the choice, and a change of one of them
+        // alone shows as a choice of the player's own until the next choice.
         bool heldWhileOpen = false;
+        bool lowShown = false;
+        bool customShown = false;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -798,7 +804,16 @@ private slots:
             }
             heldWhileOpen = session->IsPaused();
             modal->findChild<QSlider*>("SoundVolume")->setValue(90);
-            modal->findChild<QComboBox*>("Detail")->setCurrentIndex(2);
+            QComboBox* detail = modal->findChild<QComboBox*>("Detail");
+            QCheckBox* refraction = modal->findChild<QCheckBox*>("WaterRefraction");
+            QCheckBox* everyFrame = modal->findChild<QCheckBox*>("WaterEveryFrame");
+            QSpinBox* particles = modal->findChild<QSpinBox*>("EffectParticles");
+            detail->setCurrentIndex(2);
+            lowShown = refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50;
+            refraction->setChecked(false);
+            customShown = detail->currentText() == "Custom" && !session->CurrentOptions().settings.waterEveryFrame;
+            refraction->setChecked(true);
+            lowShown = lowShown && detail->currentText() == "Low" && detail->count() == 3;
             modal->close();
         });
         watcher.start(10);
@@ -806,6 +821,8 @@ private slots:
         QVERIFY(preferences != nullptr);
         preferences->trigger();
         QVERIFY(heldWhileOpen);
+        QVERIFY(lowShown);
+        QVERIFY(customShown);
         QVERIFY(!session->IsPaused());
         QCOMPARE(session->WaterImageSize(), 256);
         QCOMPARE(session->RenderScale(), 60);
@@ -818,7 +835,8 @@ private slots:
                 changed << after[line];
             }
         }
-        QCOMPARE(changed, QStringList({"SoundVolume = 90", "WaterImageSize = 256", "RenderScale = 60"}));
+        QCOMPARE(changed, QStringList({"SoundVolume = 90", "WaterImageSize = 256", "RenderScale = 60",
+                                       "WaterEveryFrame = 0", "EffectParticles = 50"}));
 
         // The Detail menu marks what the dialog chose, and its own choice is written too.
         QMenu* detail = nullptr;
