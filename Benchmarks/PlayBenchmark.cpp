@@ -12,8 +12,8 @@
 // For each detail it reports the median and 90th percentile of the frame time,
 // the frame rate they make and the frame rate over the whole replay (what a
 // player's frame-rate display shows), and the pixels the driver shaded per frame
-// (GL_ARB_pipeline_statistics_query), with the machine's load average at the
-// start and at the end.
+// (GL_ARB_pipeline_statistics_query, every tenth frame, which is not timed),
+// with the machine's load average at the start and at the end.
 //
 // Run it in the build folder (it needs Config.cfg, Resources/ and Recordings/),
 // on an X display:
@@ -40,12 +40,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +53,8 @@ constexpr float PixelsPerWorldUnit = 25.0f; // as lagunar turns the pointer's pi
 // Seconds of game time per tick: the same game however fast the driver draws. 40
 // frames per second is the speed the game aims at.
 constexpr float TickStep = 0.025f;
-constexpr int WarmUpTicks = 40; // played but not counted, at the start of each replay
+constexpr int WarmUpTicks = 40;     // played but not counted, at the start of each replay
+constexpr int PixelCountEvery = 10; // ticks; those frames count the shaded pixels and are not timed
 
 struct Options {
     int width = 1024; // pixels, the default window of Config.cfg
@@ -111,52 +110,40 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-// Fragment shader invocations of whole frames, read a few frames late so that
-// asking for them never waits for the pipeline.
+// Fragment shader invocations of a whole frame. llvmpipe draws slower while the
+// query runs (a High frame took some 40 % longer), so the frames it counts are
+// not timed.
 class ShadedPixelCounter {
 public:
     ShadedPixelCounter() : supported(GLEW_ARB_pipeline_statistics_query)
     {
         if (supported) {
-            glGenQueries(static_cast<GLsizei>(queries.size()), queries.data());
+            glGenQueries(1, &query);
         }
     }
     ~ShadedPixelCounter()
     {
         if (supported) {
-            glDeleteQueries(static_cast<GLsizei>(queries.size()), queries.data());
+            glDeleteQueries(1, &query);
         }
     }
     ShadedPixelCounter(const ShadedPixelCounter&) = delete;
     ShadedPixelCounter& operator=(const ShadedPixelCounter&) = delete;
 
-    void Begin(int frame)
+    bool Supported() const { return supported; }
+    void Begin() const { glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query); }
+    void End() const { glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB); }
+    // Waits for the frame's count.
+    double Pixels() const
     {
-        if (supported) {
-            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[frame % queries.size()]);
-        }
-    }
-    void End() const
-    {
-        if (supported) {
-            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-        }
-    }
-    // The count of the frame that many frames back, once it is that old.
-    std::optional<double> Late(int frame) const
-    {
-        const int late = frame - static_cast<int>(queries.size()) + 1;
-        if (!supported || late < 0) {
-            return std::nullopt;
-        }
         GLuint64 pixels = 0;
-        glGetQueryObjectui64v(queries[late % queries.size()], GL_QUERY_RESULT, &pixels);
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &pixels);
         return static_cast<double>(pixels);
     }
 
 private:
     const bool supported;
-    std::array<GLuint, 4> queries = {};
+    GLuint query = 0;
 };
 
 MouseState MouseOf(const TickInput& input)
@@ -185,9 +172,9 @@ void StartGame(PlaySession& session, int level, unsigned seed)
 }
 
 struct Replay {
-    std::vector<double> frameMs; // wall clock, from the start of a frame to its swap
-    std::vector<double> shaded;  // pixels per frame
-    double seconds = 0.0;        // of the counted frames in all
+    std::vector<double> frameMs; // wall clock, from the start of a frame to its swap, of the timed frames
+    std::vector<double> shaded;  // pixels of the frames counted instead
+    double seconds = 0.0;        // of all frames after the warm-up
     int score = 0;
     int mostBalls = 0; // in play at once
 };
@@ -205,20 +192,26 @@ Replay Play(BenchmarkWindow& window, PlaySession& session, int ticks, float tick
         if (tick == WarmUpTicks) {
             countFrom = Clock::now();
         }
+        const bool counted = counter.Supported() && tick % PixelCountEvery == 0;
         const Clock::time_point start = Clock::now();
-        counter.Begin(tick);
+        if (counted) {
+            counter.Begin();
+        }
         session.DrawFrame();
-        counter.End();
+        if (counted) {
+            counter.End();
+        }
         session.Tick(tickStep);
         session.ProcessMouse(MouseOf(next(tick)));
         window.SwapBuffers();
         const std::chrono::duration<double> frame = Clock::now() - start;
         session.FrameShown(frame.count());
         if (tick >= WarmUpTicks) {
-            replay.frameMs.push_back(frame.count() * 1000.0);
-        }
-        if (const std::optional<double> pixels = counter.Late(tick); pixels && tick >= WarmUpTicks) {
-            replay.shaded.push_back(*pixels);
+            if (counted) {
+                replay.shaded.push_back(counter.Pixels());
+            } else {
+                replay.frameMs.push_back(frame.count() * 1000.0);
+            }
         }
         replay.mostBalls = std::max(replay.mostBalls, BallsInPlay(session.GetGame()));
     }
@@ -311,7 +304,7 @@ int Measure(BenchmarkWindow& window, const Options& options)
         const double slow = Percentile(replay.frameMs, 0.9);
         const double shaded = replay.shaded.empty() ? 0.0 : Percentile(replay.shaded, 0.5);
         std::printf("%-8s %10.2f %10.2f %8.1f %8.1f %10.1f %11.0fk %6d %7d\n", DetailChoices[choice].name, median, slow,
-                    1000.0 / median, 1000.0 / slow, static_cast<double>(replay.frameMs.size()) / replay.seconds,
+                    1000.0 / median, 1000.0 / slow, static_cast<double>(ticks - WarmUpTicks) / replay.seconds,
                     shaded / 1000.0, replay.score, replay.mostBalls);
         sameGame = sameGame && replay.score == replays.front().score;
     }

@@ -16,7 +16,7 @@ sound mixes on OpenAL Soft's null device in both, unless ALSOFT_DRIVERS is set.
 
 Run it from anywhere, with an X display (DISPLAY) and xdotool:
 
-    python3 <build>/Benchmarks/play_frame_rate.py [--seconds 20] [--without-benchmark]
+    python3 <build>/Benchmarks/play_frame_rate.py [--seconds 20] [--frames N] [--without-benchmark]
 """
 
 import argparse
@@ -109,9 +109,10 @@ def real_frame_rate(build, scratch, detail, level, settle, seconds):
         end(process)
 
 
-def benchmark_rows(build, env):
+def benchmark_rows(build, env, frames):
     """The play benchmark's report, and its rows by detail: (median fps, run fps)."""
-    report = subprocess.run([os.path.join(build, "lagunar_play_benchmark")], cwd=build, env=env,
+    command = [os.path.join(build, "lagunar_play_benchmark")] + (["--frames", str(frames)] if frames else [])
+    report = subprocess.run(command, cwd=build, env=env,
                             capture_output=True, text=True, check=False)
     if report.returncode != 0:
         raise RuntimeError(f"lagunar_play_benchmark: status {report.returncode}\n{report.stdout}{report.stderr}")
@@ -131,6 +132,7 @@ def main():
     parser.add_argument("--build", default=build_folder(), help="folder with lagunar, Resources/ and the probe")
     parser.add_argument("--seconds", type=float, default=20.0, help="of counted play at each detail")
     parser.add_argument("--settle", type=float, default=3.0, help="seconds of play before counting")
+    parser.add_argument("--frames", type=int, default=0, help="of the recording the benchmark replays; all by default")
     parser.add_argument("--without-benchmark", action="store_true", help="measure the real program only")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
@@ -145,7 +147,7 @@ def main():
     load_start = os.getloadavg()[0]
     rows = {}
     if not args.without_benchmark:
-        report, rows = benchmark_rows(args.build, dict(os.environ))
+        report, rows = benchmark_rows(args.build, dict(os.environ), args.frames)
         print(report)
     scratch = tempfile.mkdtemp(prefix="lagunar-frame-rate-")
     real = {}
