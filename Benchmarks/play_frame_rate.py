@@ -159,11 +159,13 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"lagunar in play, level {level}, 1024 x 768, {args.seconds:.0f} s at each detail; load average "
           f"{load_start:.2f} at the start, {os.getloadavg()[0]:.2f} at the end")
-    print(f"{'detail':8} {'lagunar fps':>12} {'benchmark run fps':>18} {'median fps':>11} {'benchmark/lagunar':>18}")
+    print(f"{'detail':8} {'lagunar fps':>12} {'benchmark run fps':>18} {'median fps':>11} {'run/lagunar':>12} "
+          f"{'median/lagunar':>15}")
     for name, _, _ in details:
         if name in rows:
             median, run = rows[name]
-            print(f"{name:8} {real[name]:12.1f} {run:18.1f} {median:11.1f} {run / real[name]:18.2f}")
+            print(f"{name:8} {real[name]:12.1f} {run:18.1f} {median:11.1f} {run / real[name]:12.2f} "
+                  f"{median / real[name]:15.2f}")
         else:
             print(f"{name:8} {real[name]:12.1f}")
 
