@@ -10,7 +10,7 @@
 // game, and the score it ends on is checked against the recording's.
 //
 // For each detail it reports the median and 90th percentile of the frame time,
-// the frame rate they make and the frame rate over the whole replay (what a
+// the frame rate they make and the frame rate over all the timed frames (what a
 // player's frame-rate display shows), and the pixels the driver shaded per frame
 // (GL_ARB_pipeline_statistics_query, every tenth frame, which is not timed),
 // with the machine's load average at the start and at the end.
@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,12 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// Frames over the seconds they took in all: what a frame-rate display shows.
+double RunFramesPerSecond(const std::vector<double>& frameMs)
+{
+    return 1000.0 * static_cast<double>(frameMs.size()) / std::accumulate(frameMs.begin(), frameMs.end(), 0.0);
+}
+
 // Fragment shader invocations of a whole frame. llvmpipe draws slower while the
 // query runs (a High frame took some 40 % longer), so the frames it counts are
 // not timed.
@@ -174,7 +181,6 @@ void StartGame(PlaySession& session, int level, unsigned seed)
 struct Replay {
     std::vector<double> frameMs; // wall clock, from the start of a frame to its swap, of the timed frames
     std::vector<double> shaded;  // pixels of the frames counted instead
-    double seconds = 0.0;        // of all frames after the warm-up
     int score = 0;
     int mostBalls = 0; // in play at once
 };
@@ -187,11 +193,7 @@ Replay Play(BenchmarkWindow& window, PlaySession& session, int ticks, float tick
     Replay replay;
     ShadedPixelCounter counter;
     using Clock = std::chrono::steady_clock;
-    Clock::time_point countFrom;
     for (int tick = 0; tick < ticks; ++tick) {
-        if (tick == WarmUpTicks) {
-            countFrom = Clock::now();
-        }
         const bool counted = counter.Supported() && tick % PixelCountEvery == 0;
         const Clock::time_point start = Clock::now();
         if (counted) {
@@ -215,7 +217,6 @@ Replay Play(BenchmarkWindow& window, PlaySession& session, int ticks, float tick
         }
         replay.mostBalls = std::max(replay.mostBalls, BallsInPlay(session.GetGame()));
     }
-    replay.seconds = std::chrono::duration<double>(Clock::now() - countFrom).count();
     replay.score = session.GetGame().score;
     return replay;
 }
@@ -304,8 +305,8 @@ int Measure(BenchmarkWindow& window, const Options& options)
         const double slow = Percentile(replay.frameMs, 0.9);
         const double shaded = replay.shaded.empty() ? 0.0 : Percentile(replay.shaded, 0.5);
         std::printf("%-8s %10.2f %10.2f %8.1f %8.1f %10.1f %11.0fk %6d %7d\n", DetailChoices[choice].name, median, slow,
-                    1000.0 / median, 1000.0 / slow, static_cast<double>(ticks - WarmUpTicks) / replay.seconds,
-                    shaded / 1000.0, replay.score, replay.mostBalls);
+                    1000.0 / median, 1000.0 / slow, RunFramesPerSecond(replay.frameMs), shaded / 1000.0, replay.score,
+                    replay.mostBalls);
         sameGame = sameGame && replay.score == replays.front().score;
     }
     if (ticks == static_cast<int>(recording.ticks.size())) {
