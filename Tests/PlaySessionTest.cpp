@@ -784,7 +784,7 @@ TEST_F(SlowPlaySessionTest, TenSecondsUnderThirtyFramesAtHighDetailBringTheHint)
     const SlowPlayCase cases[] = {
         {"High, 20 frames a second for 10 s", 512, 100, {{20.0, 10.05}}, true},
         {"High, 29 frames a second for 10 s", 512, 100, {{29.0, 10.1}}, true},
-        {"High, for 9 s", 512, 100, {{20.0, 9.0}}, false},
+        {"High, for 9.5 s", 512, 100, {{20.0, 9.5}}, false},
         {"High, 31 frames a second", 512, 100, {{31.0, 12.0}}, false},
         {"Medium", 256, 80, {{20.0, 12.0}}, false},
         {"Low", 256, 60, {{20.0, 12.0}}, false},
