@@ -75,7 +75,7 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
     }
 }
 
-// GLFW leaves out X's focus changes of a grab, and the focus coming back does not resume.
+// GLFW leaves out X's focus changes of a grab; the focus coming back does not resume.
 void OnWindowFocus(GLFWwindow* window, int focused)
 {
     if (focused == GLFW_FALSE) {
@@ -125,14 +125,17 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
         PollHeldKeys(window, session);
         PollGamepad(session, pad);
         ApplyPressedKeys(input.pressed, session, screenMode, keys);
-        if (input.focusLost) {
-            session.FocusLost();
-            input.focusLost = false;
-        }
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
         glfwPollEvents();
+        // X tells a change of focus in steps: a window opened under the pointer
+        // loses the focus that followed the pointer as it takes the focus for
+        // itself. Only where the focus is once they are all in counts.
+        if (input.focusLost && glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_FALSE) {
+            session.FocusLost();
+        }
+        input.focusLost = false;
 
         dt = glfwGetTime() - previousTime;
         previousTime = glfwGetTime();
