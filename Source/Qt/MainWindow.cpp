@@ -78,6 +78,7 @@ FrontEnd MainWindow::MakeFrontEnd()
     frontEnd.gameLost = [this] {
         view->FollowPlay();
         TellGameLost(this);
+        TakeBackFocus();
     };
     frontEnd.askName = [this](const std::string& offered) {
         view->FollowPlay();
