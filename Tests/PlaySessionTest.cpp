@@ -19,11 +19,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -652,6 +655,184 @@ TEST_F(KeysKeySessionTest, UntilTheFirstLaunchOfTheRunTheOverlayNamesTheKeysKey)
     session->StartNewGame();
     ASSERT_TRUE(game.AwaitsLaunch());
     EXPECT_EQ(session->OverlayText().news, "") << "once in a run is enough";
+}
+
+struct FocusCase {
+    const char* what;
+    std::function<void(PlaySession&)> before; // puts the game where the focus goes
+    std::function<void(PlaySession&)> after;  // ends what before began, if anything
+    bool heldByDialog;                        // while the focus goes
+    bool pausedAfter;
+};
+
+TEST_F(PlaySessionTest, FocusLostPausesOnlyAGameInPlayAndLeavesNothingBehindAHold)
+{
+    const FocusCase cases[] = {
+        {"in play", [](PlaySession&) {}, [](PlaySession&) {}, false, true},
+        {"paused by the player, who then plays on", [](PlaySession& s) { s.SetPaused(true); },
+         [](PlaySession& s) { s.TogglePause(); }, false, false},
+        {"held by a dialog, which then closes", [](PlaySession&) {}, [](PlaySession&) {}, true, false},
+        {"held by the table, which is then hidden", [](PlaySession& s) { s.ToggleTable(); },
+         [](PlaySession& s) { s.ToggleTable(); }, false, false},
+        {"held by the options screen, which is then closed", [](PlaySession& s) { s.ToggleOptions(); },
+         [](PlaySession& s) { s.ToggleOptions(); }, false, false},
+    };
+    for (const FocusCase& focusCase : cases) {
+        SCOPED_TRACE(focusCase.what);
+        session->StartNewGame();
+        focusCase.before(*session);
+        {
+            std::optional<PlaySession::Hold> dialog;
+            if (focusCase.heldByDialog) {
+                dialog.emplace(*session);
+            }
+            session->FocusLost();
+        }
+        focusCase.after(*session);
+        session->Tick(Step);
+        EXPECT_EQ(session->IsPaused(), focusCase.pausedAfter);
+        EXPECT_EQ(session->Sound().IsPaused(), focusCase.pausedAfter);
+        EXPECT_EQ(Banner() == "Paused", focusCase.pausedAfter) << Banner();
+    }
+}
+
+TEST_F(PlaySessionTest, FocusLostByALostGameLeavesTheNextGameInPlay)
+{
+    LoseTheGame();
+    session->FocusLost();
+    EXPECT_FALSE(session->IsPaused());
+    EXPECT_EQ(Banner(), "Game over");
+    session->StartNewGame();
+    EXPECT_TRUE(session->IsInPlay());
+}
+
+TEST_F(PlaySessionTest, APauseOnFocusLossWaitsForThePlayerToPlayOn)
+{
+    session->FocusLost();
+    // The focus back is no call at all: ticks go on, the pause stays until P.
+    for (int tick = 0; tick < 10; ++tick) {
+        session->Tick(Step);
+    }
+    EXPECT_TRUE(session->IsPaused());
+    EXPECT_TRUE(session->Sound().IsPaused());
+    session->TogglePause();
+    EXPECT_TRUE(session->IsInPlay());
+    EXPECT_FALSE(session->Sound().IsPaused());
+}
+
+PlayerSettings PlayingOnWithoutFocus()
+{
+    PlayerSettings settings;
+    settings.pauseOnFocusLoss = false;
+    return settings;
+}
+
+class FocusFreeSessionTest : public PlaySessionTest {
+protected:
+    FocusFreeSessionTest() : PlaySessionTest(FrontEnd(), PlayingOnWithoutFocus()) {}
+};
+
+TEST_F(FocusFreeSessionTest, WithoutPauseOnFocusLossTheGamePlaysOn)
+{
+    session->FocusLost();
+    session->Tick(Step);
+    EXPECT_TRUE(session->IsInPlay());
+    EXPECT_FALSE(session->Sound().IsPaused());
+}
+
+FrontEnd WithLowDetailWay()
+{
+    FrontEnd frontEnd;
+    frontEnd.hudStyle.keysKey = "F1";
+    frontEnd.hudStyle.lowDetailWay = "Press O and choose Detail: Low";
+    return frontEnd;
+}
+
+class SlowPlaySessionTest : public PlaySessionTest {
+protected:
+    SlowPlaySessionTest() : PlaySessionTest(WithLowDetailWay()) {}
+
+    // Frames shown at framesPerSecond for seconds, each with a tick of the game
+    // by its time, as lagunar's loop goes.
+    void ShowFrames(double framesPerSecond, double seconds)
+    {
+        const int frames = static_cast<int>(std::lround(framesPerSecond * seconds));
+        for (int frame = 0; frame < frames; ++frame) {
+            session->Tick(static_cast<float>(1.0 / framesPerSecond));
+            session->FrameShown(1.0 / framesPerSecond);
+        }
+    }
+
+    bool HintShown() const { return session->OverlayText().news == SlowHint; }
+
+    static constexpr const char* SlowHint = "Slow? Press O and choose Detail: Low";
+};
+
+struct FrameSpan {
+    double framesPerSecond;
+    double seconds; // of wall-clock time
+};
+
+struct SlowPlayCase {
+    const char* what;
+    int waterImageSize;
+    int renderScale;
+    std::vector<FrameSpan> spans;
+    bool hinted;
+};
+
+TEST_F(SlowPlaySessionTest, TenSecondsUnderThirtyFramesAtHighDetailBringTheHint)
+{
+    const SlowPlayCase cases[] = {
+        {"High, 20 frames a second for 10 s", 512, 100, {{20.0, 10.05}}, true},
+        {"High, 29 frames a second for 10 s", 512, 100, {{29.0, 10.1}}, true},
+        {"High, for 9.5 s", 512, 100, {{20.0, 9.5}}, false},
+        {"High, 31 frames a second", 512, 100, {{31.0, 12.0}}, false},
+        {"Medium", 256, 80, {{20.0, 12.0}}, false},
+        {"Low", 256, 60, {{20.0, 12.0}}, false},
+        {"Custom", 512, 90, {{20.0, 12.0}}, false},
+        {"High, a second of fast frames after 6 s", 512, 100, {{20.0, 6.0}, {60.0, 1.0}, {20.0, 6.0}}, false},
+    };
+    for (const SlowPlayCase& slowCase : cases) {
+        SCOPED_TRACE(slowCase.what);
+        // Each case its own run: the hint comes once in one.
+        session = std::make_unique<PlaySession>(PlayerSettings(), WithLowDetailWay(), tableFile);
+        session->SetDetail(slowCase.waterImageSize, slowCase.renderScale);
+        for (const FrameSpan& span : slowCase.spans) {
+            ShowFrames(span.framesPerSecond, span.seconds);
+        }
+        EXPECT_EQ(HintShown(), slowCase.hinted) << session->OverlayText().news;
+    }
+}
+
+TEST_F(SlowPlaySessionTest, TheHintCountsOnlyPlayShowsForSomeSecondsOfItAndComesOnceInARun)
+{
+    ShowFrames(20.0, 6.0);
+    session->SetPaused(true);
+    ShowFrames(20.0, 30.0);
+    EXPECT_FALSE(HintShown()) << "paused time counts";
+    session->SetPaused(false);
+    {
+        const PlaySession::Hold dialog(*session);
+        ShowFrames(20.0, 30.0);
+        EXPECT_FALSE(HintShown()) << "held time counts";
+    }
+    ShowFrames(20.0, 4.1);
+    ASSERT_TRUE(HintShown()) << "the slow play before the pause was forgotten";
+
+    // The pause keeps the hint as it is; play runs it out.
+    session->SetPaused(true);
+    ShowFrames(20.0, 30.0);
+    session->SetPaused(false);
+    EXPECT_TRUE(HintShown());
+    ShowFrames(20.0, 3.0);
+    EXPECT_TRUE(HintShown()) << "a few seconds at least";
+    ShowFrames(20.0, 30.0);
+    EXPECT_EQ(session->OverlayText().news, "Press F1 for the keys") << "the hint it stood in for comes back";
+
+    session->StartNewGame();
+    ShowFrames(20.0, 30.0);
+    EXPECT_FALSE(HintShown()) << "once in a run is enough";
 }
 
 PlayerSettings Sensitive()

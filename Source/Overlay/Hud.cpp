@@ -162,6 +162,9 @@ HudText HudTextOf(const Game& game, const HudStyle& style, const HudNews& news)
     if (news.panel != nullptr) {
         text.table = news.panel->lines;
         text.marked = news.panel->marked;
+    } else if (news.slowPlay && !style.lowDetailWay.empty() && text.news.empty()) {
+        // Before the keys' hint: it shows only for a while, once, and the keys' hint comes back after it.
+        text.news = "Slow? " + style.lowDetailWay;
     } else if (news.firstLaunch && !style.keysKey.empty() && game.AwaitsLaunch() && !game.IsPaused() &&
                !game.IsGameOver()) {
         text.news = "Press " + style.keysKey + " for the keys";

@@ -40,6 +40,7 @@ struct HudStyle {
     bool statusLines = true;      // off where the front end shows them itself
     std::string newGameKey = "N"; // as the hints name it
     std::string keysKey;          // the key that lists the keys, named at the first launch; empty for none
+    std::string lowDetailWay;     // how to choose Low detail, named when the game runs slow; empty for no hint
 };
 
 // A list shown over the game under a banner of its own, such as the keys.
@@ -57,6 +58,7 @@ struct HudNews {
     const ShownHighScores* scores = nullptr; // none when no table is shown
     const HudPanel* panel = nullptr;         // shown instead of the table; none for none
     bool firstLaunch = false;                // no ball launched yet in this run
+    bool slowPlay = false;                   // the game ran slow at High detail a while ago
 };
 
 HudText HudTextOf(const Game& game, const HudStyle& style = {}, const HudNews& news = {});

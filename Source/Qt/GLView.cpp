@@ -20,6 +20,7 @@ constexpr double StartAzimuth = 180.0;  // degrees: the eye behind the field, on
 constexpr double StartDistance = 35.0;  // world units
 constexpr double PixelsPerWorldUnit = 40.0;
 constexpr int CursorHome = 300; // widget pixels, both coordinates
+constexpr double NanosecondsPerSecond = 1e9;
 
 MouseState ButtonsOf(const QMouseEvent& event)
 {
@@ -138,6 +139,10 @@ void GLView::paintGL()
             Game::SetUpLighting();
             glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
         });
+        if (frameClock.isValid()) {
+            session->FrameShown(static_cast<double>(frameClock.nsecsElapsed()) / NanosecondsPerSecond);
+        }
+        frameClock.start();
     } catch (const std::exception& exception) {
         ReportFailure(exception);
     }

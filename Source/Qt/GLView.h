@@ -6,9 +6,10 @@
 // the free camera mode; while a game is played it feeds the game the mouse and
 // re-centres the hidden cursor after every move. Paused or lost, the game lets
 // the pointer go: it shows, stays where the player takes it, and its moves do not
-// reach the game (they still turn the free camera). Until a session exists,
-// paints and mouse events do nothing; when it cannot be made, the view says so
-// once, with the report, through GameFailed.
+// reach the game (they still turn the free camera). The wall-clock time between
+// the frames it paints goes to the session, which measures the frame rate from
+// it. Until a session exists, paints and mouse events do nothing; when it cannot
+// be made, the view says so once, with the report, through GameFailed.
 
 // GLEW must come before gl.h, which QGLWidget includes.
 #include <GL/glew.h>
@@ -16,6 +17,7 @@
 #include "PlaySession.h"
 #include "PlayerSettings.h"
 
+#include <QElapsedTimer>
 #include <QGLWidget>
 
 #include <memory>
@@ -76,6 +78,7 @@ private:
     bool rightHeld = false;
     std::unique_ptr<OrbitCamera> camera;
     bool wireframe = false;
+    QElapsedTimer frameClock; // since the last frame shown, for the session's frame rate
     PlayerSettings settings;
     FrontEnd frontEnd; // handed to the session when it is made
     std::string tableFile;

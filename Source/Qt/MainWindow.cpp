@@ -10,6 +10,7 @@
 #include "ui_SettingsForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeySequence>
@@ -36,6 +37,9 @@ MainWindow::MainWindow(const PlayerSettings& settings, std::string tableFile, st
     CreateLayout(centralWidget);
     setCentralWidget(centralWidget);
     CreateMenus();
+
+    // The application, not this window: a dialog of its own taking the keyboard leaves it active.
+    connect(qApp, &QApplication::applicationStateChanged, this, &MainWindow::on_ApplicationState);
 
     timer.setInterval(TickInterval);
     timer.setSingleShot(false);
@@ -65,6 +69,7 @@ FrontEnd MainWindow::MakeFrontEnd()
     // The bar shows the status lines and a dialog the table.
     frontEnd.hudStyle.statusLines = false;
     frontEnd.hudStyle.newGameKey = "Ctrl+N";
+    frontEnd.hudStyle.lowDetailWay = "Choose Game > Detail > Low";
     frontEnd.tableInOverlay = false;
     frontEnd.settingsFile = settingsFile;
     frontEnd.isFullScreen = [this] { return isFullScreen(); };
@@ -73,10 +78,12 @@ FrontEnd MainWindow::MakeFrontEnd()
     frontEnd.gameLost = [this] {
         view->FollowPlay();
         TellGameLost(this);
+        TakeBackFocus();
     };
     frontEnd.askName = [this](const std::string& offered) {
         view->FollowPlay();
         std::optional<std::string> name = AskForName(this, offered);
+        TakeBackFocus();
         view->FollowPlay();
         return name;
     };
@@ -233,6 +240,24 @@ void MainWindow::RunHeld(PlaySession& session, const std::function<void()>& dial
     const PlaySession::Hold hold(session);
     view->FollowPlay();
     dialog();
+    TakeBackFocus();
+}
+
+void MainWindow::TakeBackFocus()
+{
+    activateWindow();
+    view->setFocus();
+}
+
+void MainWindow::on_ApplicationState(Qt::ApplicationState state)
+{
+    PlaySession* session = view->GetSession();
+    if (session == nullptr || state == Qt::ApplicationActive) {
+        return;
+    }
+    session->FocusLost();
+    pauseAction->setChecked(session->IsPaused());
+    view->FollowPlay();
 }
 
 void MainWindow::on_HighScores()

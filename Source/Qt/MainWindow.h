@@ -9,7 +9,9 @@
 // only turns menu items and dialogs into session calls: a lost game is told in a
 // box, a new game over one in progress is confirmed in a Yes/No box, and a game
 // that enters the high-score table asks for the name in a box; every box but the
-// lost game's holds the game and its sound while it is open. A game that cannot
+// lost game's holds the game and its sound while it is open. When the program
+// loses the keyboard to another one, the game pauses as Game > Pause would (when
+// the settings ask for it); its own dialogs do not count. A game that cannot
 // be made is reported in a box, and the window then closes, its start marked as
 // failed. An exception out of a tick stops the clock for good; the window stays
 // open on its last frame.
@@ -61,6 +63,7 @@ public slots:
     void on_Detail(int index);
     void on_Preferences();
     void on_GameFailed(const QString& report);
+    void on_ApplicationState(Qt::ApplicationState state);
 
 protected:
     virtual void CreateLayout(QWidget* centralWidget);
@@ -71,6 +74,10 @@ private:
     FrontEnd MakeFrontEnd();
     // Runs a dialog with the game and its sound held and the pointer free.
     void RunHeld(PlaySession& session, const std::function<void()>& dialog);
+    // Gives the keyboard back to this window once a dialog has gone: without a
+    // window manager nobody else does, and the program would count as left for
+    // another one, which pauses the game.
+    void TakeBackFocus();
 
     PlayerSettings settings;
     std::string tableFile;

@@ -94,6 +94,7 @@ void PlaySession::Tick(float seconds)
     launched = launched || (running && !game->AwaitsLaunch());
     if (running) {
         moments.Advance(seconds);
+        slowPlayHint.Advance(seconds);
     }
     HandOutEvents();
 }
@@ -210,6 +211,11 @@ const ScaledFrame& PlaySession::GetScaledFrame() const
 void PlaySession::FrameShown(double seconds)
 {
     frameRate.AddFrame(seconds);
+    if (IsInPlay()) {
+        // The choices go from High down.
+        const bool highDetail = DetailChoiceOf(game->water.ImageSize(), renderScale) == std::optional<size_t>(0);
+        slowPlayHint.FrameShown(seconds, frameRate.FramesPerSecond(), highDetail);
+    }
 }
 
 void PlaySession::ToggleFrameRate()
@@ -272,6 +278,15 @@ void PlaySession::SetPaused(bool paused)
 bool PlaySession::IsPaused() const
 {
     return game->IsPaused();
+}
+
+void PlaySession::FocusLost()
+{
+    // A held game is not in play: its hold gives back the pause it found, and a
+    // lost game keeps its banner.
+    if (settings.pauseOnFocusLoss && IsInPlay()) {
+        SetPaused(true);
+    }
 }
 
 bool PlaySession::CanMute() const
@@ -543,5 +558,6 @@ HudNews PlaySession::News(const std::optional<ShownHighScores>& shown) const
     news.scores = shown ? &*shown : nullptr;
     news.panel = optionsShown ? &optionsPanel : panel ? &*panel : nullptr;
     news.firstLaunch = !launched;
+    news.slowPlay = slowPlayHint.IsShown();
     return news;
 }

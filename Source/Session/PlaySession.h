@@ -25,6 +25,7 @@
 #include "PlayerSettings.h"
 #include "ScaledFrame.h"
 #include "ScoreKeeper.h"
+#include "SlowPlayHint.h"
 
 #include <exception>
 #include <functional>
@@ -87,7 +88,8 @@ public:
     void DrawOverlay();
     // The frame's image at the render scale, for a measurement of DrawFrame's steps.
     const ScaledFrame& GetScaledFrame() const;
-    // The wall-clock seconds the last frame took, for the frame-rate meter.
+    // The wall-clock seconds the last frame took, for the frame-rate meter, which
+    // also tells whether the overlay suggests a lower detail.
     void FrameShown(double seconds);
     void ToggleFrameRate();
     // The side of the water's images in texels and the render scale in percent.
@@ -101,6 +103,10 @@ public:
     void TogglePause();
     void SetPaused(bool paused);
     bool IsPaused() const;
+    // The window lost the keyboard focus to another program: a game in play pauses
+    // as by the player's own pause, when the settings ask for it. The focus coming
+    // back leaves the pause to the player, and a held game is left to its hold.
+    void FocusLost();
     // Muting needs sound wanted in the settings; without it both do nothing.
     bool CanMute() const;
     void SetMuted(bool muted);
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<ScoreKeeper> scores; // none when the player switched the table off
     ScaledFrame scaledFrame;
     FrameRateMeter frameRate;
+    SlowPlayHint slowPlayHint;
     MomentClock moments;
     std::vector<GameEvent> events; // kept between ticks to spare the allocation
     float cameraMatrix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,

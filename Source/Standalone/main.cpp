@@ -53,6 +53,7 @@ struct WindowInput {
     std::vector<KeyAction> pressed; // since the last frame, in order
     int newWidth = 0;               // pixels of the framebuffer, 0 while unchanged
     int newHeight = 0;
+    bool focusLost = false; // since the last frame
 };
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
@@ -74,6 +75,14 @@ void OnFramebufferSize(GLFWwindow* window, int width, int height)
     }
 }
 
+// GLFW leaves out X's focus changes of a grab; the focus coming back does not resume.
+void OnWindowFocus(GLFWwindow* window, int focused)
+{
+    if (focused == GLFW_FALSE) {
+        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->focusLost = true;
+    }
+}
+
 MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
 {
     const MousePosition mouse = ReadMousePosition(window);
@@ -92,6 +101,7 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
     glfwSetWindowUserPointer(window, &input);
     glfwSetKeyCallback(window, OnKey);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    glfwSetWindowFocusCallback(window, OnWindowFocus);
     const HudPanel keys = KeysPanel();
     session.Resize(width, height);
 
@@ -119,6 +129,13 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
         glfwPollEvents();
+        // X tells a change of focus in steps: a window opened under the pointer
+        // loses the focus that followed the pointer as it takes the focus for
+        // itself. Only where the focus is once they are all in counts.
+        if (input.focusLost && glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_FALSE) {
+            session.FocusLost();
+        }
+        input.focusLost = false;
 
         dt = glfwGetTime() - previousTime;
         previousTime = glfwGetTime();
@@ -164,6 +181,7 @@ int main()
         ScreenMode screenMode(window.Handle(), width, height);
         FrontEnd frontEnd;
         frontEnd.hudStyle.keysKey = "F1";
+        frontEnd.hudStyle.lowDetailWay = "Press O and choose Detail: Low";
         frontEnd.settingsFile = "Config.cfg";
         frontEnd.isFullScreen = [&screenMode] { return screenMode.IsFullScreen(); };
         frontEnd.setFullScreen = [&screenMode](bool fullScreen) {

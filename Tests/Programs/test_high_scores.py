@@ -157,7 +157,9 @@ class HighScoresTest(HudTestCase):
 
     def test_two_programs_at_once_both_keep_their_games(self):
         scratch = self.scratch()
-        scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT) + QUIET)
+        # The second window takes the focus from the first as it opens: both games
+        # play on without it.
+        scratch.write_config(config_text(x_res=WIDTH, y_res=HEIGHT) + QUIET + "PauseOnFocusLoss = 0\n")
         # Both read the table, empty, as they start, and both play before either ends.
         players = [self.start_in(scratch.path) for _ in range(2)]
         xdotool("windowmove", players[1][1], WIDTH + 20, 0)
