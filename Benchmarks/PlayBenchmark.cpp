@@ -258,8 +258,15 @@ int Record(BenchmarkWindow& window, const Options& options)
 
 int ListDetails(const Options& options)
 {
-    for (const DetailChoice& choice : DetailChoices) {
-        std::printf("%s %d %d\n", choice.name, choice.waterImageSize, choice.renderScale);
+    // Each choice as the settings a Config.cfg of defaults takes to play at it.
+    for (size_t choice = 0; choice < DetailChoiceCount; ++choice) {
+        PlayerSettings settings;
+        ApplyDetailChoice(choice, settings);
+        std::printf("%s", DetailChoices[choice].name);
+        for (const auto& [key, value] : SettingTexts(settings)) {
+            std::printf(" %s=%s", key.c_str(), value.c_str());
+        }
+        std::printf("\n");
     }
     std::printf("level %d\n", ReadPlayRecording(options.recording).level);
     return 0;
@@ -280,8 +287,10 @@ int Measure(BenchmarkWindow& window, const Options& options)
         MutedStandardOutput muted;
         PlaySession session = MakeSession();
         session.Resize(options.width, options.height);
-        for (const DetailChoice& choice : DetailChoices) {
-            session.SetDetail(choice.waterImageSize, choice.renderScale);
+        for (size_t choice = 0; choice < DetailChoiceCount; ++choice) {
+            OptionValues detail = session.CurrentOptions();
+            ApplyDetailChoice(choice, detail.settings);
+            session.ApplyOptions(detail);
             StartGame(session, recording.level, recording.seed);
             replays.push_back(Play(window, session, ticks, recording.tickStep,
                                    [&](int tick) { return recording.ticks[static_cast<std::size_t>(tick)]; }));

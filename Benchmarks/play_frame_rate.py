@@ -60,9 +60,9 @@ def read_swaps(path):
 
 def config_text(build, detail, level):
     """The build's Config.cfg with the settings this measurement fixes."""
-    fixed = {"XRes": "1024", "YRes": "768", "Fullscreen": "0", "StartLevel": str(level), "ShowHud": "1",
-             "Sound": "1", "HighScores": "0", "WaterImageSize": str(detail[1]), "RenderScale": str(detail[2]),
-             "PauseOnFocusLoss": "0"}
+    fixed = dict(detail[1])
+    fixed.update({"XRes": "1024", "YRes": "768", "Fullscreen": "0", "StartLevel": str(level), "ShowHud": "1",
+                  "Sound": "1", "HighScores": "0", "PauseOnFocusLoss": "0"})
     lines = []
     with open(os.path.join(build, "Config.cfg")) as config:
         for line in config:
@@ -140,7 +140,7 @@ def main():
     os.environ.setdefault("ALSOFT_DRIVERS", "null")
     listing = subprocess.run([os.path.join(args.build, "lagunar_play_benchmark"), "--details"], cwd=args.build,
                              capture_output=True, text=True, check=True).stdout.split("\n")
-    details = [(name, int(size), int(scale)) for name, size, scale in
+    details = [(words[0], dict(setting.split("=", 1) for setting in words[1:])) for words in
                (line.split() for line in listing if line and not line.startswith("level"))]
     level = int(next(line for line in listing if line.startswith("level")).split()[1])
 
@@ -161,7 +161,7 @@ def main():
           f"{load_start:.2f} at the start, {os.getloadavg()[0]:.2f} at the end")
     print(f"{'detail':8} {'lagunar fps':>12} {'benchmark run fps':>18} {'median fps':>11} {'run/lagunar':>12} "
           f"{'median/lagunar':>15}")
-    for name, _, _ in details:
+    for name, _ in details:
         if name in rows:
             median, run = rows[name]
             print(f"{name:8} {real[name]:12.1f} {run:18.1f} {median:11.1f} {run / real[name]:12.2f} "

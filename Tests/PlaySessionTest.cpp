@@ -775,29 +775,45 @@ struct FrameSpan {
 
 struct SlowPlayCase {
     const char* what;
-    int waterImageSize;
-    int renderScale;
+    PlayerSettings settings;
     std::vector<FrameSpan> spans;
     bool hinted;
 };
 
+PlayerSettings AtDetail(const char* name)
+{
+    PlayerSettings settings;
+    for (size_t choice = 0; choice < DetailChoiceCount; ++choice) {
+        if (std::string(DetailChoices[choice].name) == name) {
+            ApplyDetailChoice(choice, settings);
+        }
+    }
+    return settings;
+}
+
+PlayerSettings AtRenderScale(int renderScale)
+{
+    PlayerSettings settings;
+    settings.renderScale = renderScale;
+    return settings;
+}
+
 TEST_F(SlowPlaySessionTest, TenSecondsUnderThirtyFramesAtHighDetailBringTheHint)
 {
     const SlowPlayCase cases[] = {
-        {"High, 20 frames a second for 10 s", 512, 100, {{20.0, 10.05}}, true},
-        {"High, 29 frames a second for 10 s", 512, 100, {{29.0, 10.1}}, true},
-        {"High, for 9.5 s", 512, 100, {{20.0, 9.5}}, false},
-        {"High, 31 frames a second", 512, 100, {{31.0, 12.0}}, false},
-        {"Medium", 256, 80, {{20.0, 12.0}}, false},
-        {"Low", 256, 60, {{20.0, 12.0}}, false},
-        {"Custom", 512, 90, {{20.0, 12.0}}, false},
-        {"High, a second of fast frames after 6 s", 512, 100, {{20.0, 6.0}, {60.0, 1.0}, {20.0, 6.0}}, false},
+        {"High, 20 frames a second for 10 s", AtDetail("High"), {{20.0, 10.05}}, true},
+        {"High, 29 frames a second for 10 s", AtDetail("High"), {{29.0, 10.1}}, true},
+        {"High, for 9.5 s", AtDetail("High"), {{20.0, 9.5}}, false},
+        {"High, 31 frames a second", AtDetail("High"), {{31.0, 12.0}}, false},
+        {"Medium", AtDetail("Medium"), {{20.0, 12.0}}, false},
+        {"Low", AtDetail("Low"), {{20.0, 12.0}}, false},
+        {"Custom", AtRenderScale(90), {{20.0, 12.0}}, false},
+        {"High, a second of fast frames after 6 s", AtDetail("High"), {{20.0, 6.0}, {60.0, 1.0}, {20.0, 6.0}}, false},
     };
     for (const SlowPlayCase& slowCase : cases) {
         SCOPED_TRACE(slowCase.what);
         // Each case its own run: the hint comes once in one.
-        session = std::make_unique<PlaySession>(PlayerSettings(), WithLowDetailWay(), tableFile);
-        session->SetDetail(slowCase.waterImageSize, slowCase.renderScale);
+        session = std::make_unique<PlaySession>(slowCase.settings, WithLowDetailWay(), tableFile);
         for (const FrameSpan& span : slowCase.spans) {
             ShowFrames(span.framesPerSecond, span.seconds);
         }

@@ -213,7 +213,7 @@ void PlaySession::FrameShown(double seconds)
     frameRate.AddFrame(seconds);
     if (IsInPlay()) {
         // The choices go from High down.
-        const bool highDetail = DetailChoiceOf(game->water.ImageSize(), renderScale) == std::optional<size_t>(0);
+        const bool highDetail = DetailChoiceOf(settings) == std::optional<size_t>(0);
         slowPlayHint.FrameShown(seconds, frameRate.FramesPerSecond(), highDetail);
     }
 }

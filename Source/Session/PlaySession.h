@@ -93,7 +93,6 @@ public:
     void FrameShown(double seconds);
     void ToggleFrameRate();
     // The side of the water's images in texels and the render scale in percent.
-    void SetDetail(int waterImageSize, int renderScale);
     int WaterImageSize() const;
     int RenderScale() const;
     // The model-view matrix the last frame was seen from, where the listener stands.
@@ -161,6 +160,7 @@ public:
     HudText OverlayText() const;
 
 private:
+    void SetDetail(int waterImageSize, int renderScale);
     // What the detail settings give up beside the sizes: the refraction pass, the
     // passes on alternate frames and the share of effect particles.
     void ApplySavings(const PlayerSettings& wanted);
