@@ -48,12 +48,58 @@ MousePosition ReadMousePosition(GLFWwindow* window)
     return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 }
 
+// A mouse button pressed, and the framebuffer pixel the pointer was on.
+struct Click {
+    int button; // GLFW's
+    MousePosition at;
+};
+
 // What the window's callbacks leave for the frame loop.
 struct WindowInput {
-    std::vector<KeyAction> pressed; // since the last frame, in order
-    int newWidth = 0;               // pixels of the framebuffer, 0 while unchanged
+    std::vector<KeyAction> pressed;         // since the last frame, in order
+    std::vector<Click> clicks;              // since the last frame, in order
+    std::optional<MousePosition> pointedAt; // the framebuffer pixel the pointer last moved to, none while it rests
+    int newWidth = 0;                       // pixels of the framebuffer, 0 while unchanged
     int newHeight = 0;
 };
+
+// The pointer's place in framebuffer pixels, where the overlay draws: GLFW gives
+// it in screen coordinates, which a scaled desktop makes larger or smaller.
+MousePosition PointerPixel(GLFWwindow* window, double x, double y)
+{
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    glfwGetFramebufferSize(window, &pixelWidth, &pixelHeight);
+    if (windowWidth > 0 && windowHeight > 0) {
+        x *= static_cast<double>(pixelWidth) / windowWidth;
+        y *= static_cast<double>(pixelHeight) / windowHeight;
+    }
+    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+// Only the free pointer points and clicks: a taken one's place is GLFW's virtual
+// one, and its clicks launch balls, which the options screen must not take for its own.
+bool IsPointerFree(GLFWwindow* window)
+{
+    return glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_NORMAL;
+}
+
+void OnCursorPos(GLFWwindow* window, double x, double y)
+{
+    if (IsPointerFree(window)) {
+        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->pointedAt = PointerPixel(window, x, y);
+    }
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int)
+{
+    if (action == GLFW_PRESS && IsPointerFree(window)) {
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(window, &x, &y);
+        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))
+            ->clicks.push_back({button, PointerPixel(window, x, y)});
+    }
+}
 
 void OnKey(GLFWwindow* window, int key, int, int action, int)
 {
@@ -86,12 +132,46 @@ MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
     return state;
 }
 
+// On the options screen the pointer chooses the line it moves onto, a left click
+// changes a line as Right does and a right click as Left does. Empties what it took.
+void ApplyPointer(WindowInput& input, PlaySession& session)
+{
+    if (session.IsOptionsShown()) {
+        if (input.pointedAt) {
+            session.PointAtOption(input.pointedAt->x, input.pointedAt->y);
+        }
+        for (const Click& click : input.clicks) {
+            if (click.button == GLFW_MOUSE_BUTTON_LEFT || click.button == GLFW_MOUSE_BUTTON_RIGHT) {
+                session.ClickOption(click.at.x, click.at.y, click.button == GLFW_MOUSE_BUTTON_LEFT ? 1 : -1);
+            }
+        }
+    }
+    input.pointedAt.reset();
+    input.clicks.clear();
+}
+
+// In play the game takes the pointer, hidden and held in the window, so that the
+// paddle follows however far the mouse goes; on the options screen, in a pause
+// and after a lost game it is the player's, shown and free.
+void FollowPointerMode(GLFWwindow* window, const PlaySession& session, MousePosition& previous)
+{
+    const int wanted = session.IsInPlay() ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL;
+    if (glfwGetInputMode(window, GLFW_CURSOR) != wanted) {
+        glfwSetInputMode(window, GLFW_CURSOR, wanted);
+        // A freed pointer goes back to where it was taken, and the free pointer's
+        // travel is not the paddle's: the next step counts from here.
+        previous = ReadMousePosition(window);
+    }
+}
+
 void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMode, int width, int height)
 {
     WindowInput input;
     glfwSetWindowUserPointer(window, &input);
     glfwSetKeyCallback(window, OnKey);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    glfwSetCursorPosCallback(window, OnCursorPos);
+    glfwSetMouseButtonCallback(window, OnMouseButton);
     const HudPanel keys = KeysPanel();
     session.Resize(width, height);
 
@@ -115,6 +195,8 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
         PollHeldKeys(window, session);
         PollGamepad(session, pad);
         ApplyPressedKeys(input.pressed, session, screenMode, keys);
+        ApplyPointer(input, session);
+        FollowPointerMode(window, session, previousMouse);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
