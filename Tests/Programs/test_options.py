@@ -5,8 +5,9 @@ the game plays, the detail by the frame rate the game shows (F)."""
 
 import os
 import re
+import shutil
 import statistics
-import wave
+import subprocess
 
 from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_key_until,
                      move_mouse, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,
@@ -35,11 +36,11 @@ SOUND_ONSET = 0.002
 # Seconds of the launch's effect compared, from its first sample on: the
 # effect lasts 0.45 s, and the ball meets nothing this soon after it.
 LAUNCH_SPAN = 0.25
-RECORDED_AFTER = 0.6  # seconds recorded after a launch before it is measured
+RECORDED_AFTER = 3.0  # seconds recorded after a launch is seen before it is measured
 # Readings of the shown frame rate taken at each detail, and new frames shown
 # after a change before them: at least a second of frames, over which the
 # shown rate is the median.
-FRAME_RATE_READINGS = 7
+FRAME_RATE_READINGS = 5
 SETTLED_FRAMES = 8
 FPS_CORNER = (0.6, 0.0, 0.4, 0.12)  # top right, shares of width and height
 
@@ -59,12 +60,11 @@ def config_lines(path):
 
 
 def samples_of(path):
-    """The recording's samples, both channels interleaved, and its frames per second."""
-    with wave.open(path) as recording:
-        rate, channels = recording.getframerate(), recording.getnchannels()
-        data = recording.readframes(recording.getnframes())
-    values = memoryview(data).cast("h")
-    return values, rate * channels
+    """The recording's samples, its channels mixed, and their number per second."""
+    rate = int(subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True).stdout)
+    # OpenAL writes the extensible wave format, which Python's wave module does not read.
+    data = subprocess.run(["sox", path, "-t", "s16", "-c", "1", "-"], capture_output=True, check=True).stdout
+    return memoryview(data).cast("h"), rate
 
 
 def launch_level(path, after):
@@ -98,10 +98,23 @@ class OptionsScreenTest(ProgramTestCase):
         return game, window, scratch
 
     def press(self, window, *keys):
-        """Presses keys that lagunar takes as events, and waits until they have acted."""
+        """Presses keys that lagunar takes as events in the running game, and waits
+        until they have acted: the paused game's water stands still, so this is
+        not for keys on the options screen."""
         for key in keys:
             xdotool("key", "--window", window, key)
         self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES), "the game stopped drawing")
+
+    def open_options(self, window, scratch, width, height, words=("Sound volume",)):
+        """O, and the wait until the screen shows; returns what OCR read."""
+        xdotool("key", "--window", window, "o")
+        return self.wait_for_options(window, scratch.file("options.png"), width, height, words)
+
+    def change_options(self, window, config, keys, line):
+        """Keys on the options screen, and the wait until Config.cfg holds line."""
+        for key in keys:
+            xdotool("key", "--window", window, key)
+        self.wait_for_config(config, line)
 
     def read_options(self, window, path, width, height):
         """The banner in its yellow, and the list of the options screen in its white."""
@@ -133,11 +146,13 @@ class OptionsScreenTest(ProgramTestCase):
         for width, height in ((640, 480), (1920, 1080)):
             with self.subTest(size=f"{width}x{height}"):
                 game, window, scratch = self.start_game(width, height)
-                self.press(window, "o")
                 # The volume's value stands beside its name, and the first line, marked, in yellow.
-                banner, listed = self.wait_for_options(window, scratch.file("options.png"), width, height,
-                                                       ("Sound volume", "Mouse sensitivity"))
+                banner, listed = self.open_options(window, scratch, width, height, ("Sound volume", "Mouse sensitivity"))
                 self.assertRegex(listed, r"volume\W+70\b")
+                keep = os.environ.get("LAGUNAR_SCREENS_DIR")
+                if keep:
+                    os.makedirs(keep, exist_ok=True)
+                    shutil.copy(scratch.file("options.png"), os.path.join(keep, f"options-{width}x{height}.png"))
                 self.end_with_escape(game)
 
     def test_the_pointer_chooses_a_line_and_clicks_change_it_without_moving_the_paddle(self):
@@ -158,9 +173,8 @@ class OptionsScreenTest(ProgramTestCase):
         screenshot(window, after)
         noise = rmse(before, after, SCENERY)
 
-        self.press(window, "o")
+        self.open_options(window, scratch, width, height)
         shown = scratch.file("options.png")
-        self.wait_for_options(window, shown, width, height, ("Sound volume",))
         # The pointer on the volume's line marks it in yellow, the first line no longer.
         move_mouse(window, *list_line_middle(width, height, SOUND_VOLUME_LINE))
         volume_crop = share_crop(width, height, 0.1, LIST_TOP + SOUND_VOLUME_LINE * LIST_LINE, 0.8, LIST_LINE)
@@ -190,12 +204,15 @@ class OptionsScreenTest(ProgramTestCase):
         game, window, scratch = self.start_game(width, height, "SoundVolume = 30\n", env)
 
         def launch():
-            """Space launches a ball; returns the recording's length just before."""
+            """Space launches a ball; returns the recording's length just before.
+            The effect starts by the frame that shows the ball, and the mixer
+            writes ahead of the recording's file: RECORDED_AFTER more seconds hold it whole."""
             launched_after = recorded_seconds(recording)
             balls = game.stdout().count(BALL_CREATED)
             self.assertTrue(hold_key_until("space", lambda: game.stdout().count(BALL_CREATED) > balls),
                             "no ball launched")
-            self.assertTrue(wait_until(lambda: recorded_seconds(recording) > launched_after + RECORDED_AFTER))
+            seen_at = recorded_seconds(recording)
+            self.assertTrue(wait_until(lambda: recorded_seconds(recording) > seen_at + RECORDED_AFTER))
             return launched_after
 
         quiet_launch = launch()
@@ -203,16 +220,19 @@ class OptionsScreenTest(ProgramTestCase):
         # asks twice once the ball has scored, and a second new game is the same.
         self.press(window, "n")
         self.press(window, "n")
-        self.press(window, "o")
-        self.press(window, "Down", "Down", "Right", "Right", "Right", "Right")
-        self.wait_for_config(scratch.file("Config.cfg"), "SoundVolume = 70")
+        self.open_options(window, scratch, width, height)
+        self.change_options(window, scratch.file("Config.cfg"), ("Down", "Down", "Right", "Right", "Right", "Right"),
+                            "SoundVolume = 70")
         self.press(window, "o")
         loud_launch = launch()
         self.end_with_escape(game)
 
         quiet_peak, quiet_rms = launch_level(recording, quiet_launch)
         loud_peak, loud_rms = launch_level(recording, loud_launch)
-        self.assertGreater(quiet_peak, 0.0, "the first launch was not heard")
+        print(f"launch at volume 30: peak {quiet_peak:.4f}, RMS {quiet_rms:.4f}; "
+              f"at 70: peak {loud_peak:.4f}, RMS {loud_rms:.4f}")
+        self.assertGreater(quiet_peak, 0.0, f"the first launch, after {quiet_launch:.2f} s of "
+                           f"{recorded_seconds(recording):.2f} s recorded, was not heard")
         # The listener's gain is (volume / 100) squared; the effect is the same
         # sound at the same place, so its level rises by that ratio.
         expected = (70 / 30) ** 2
@@ -222,7 +242,8 @@ class OptionsScreenTest(ProgramTestCase):
 
     def test_detail_low_shows_a_higher_frame_rate_than_high(self):
         width, height = 1024, 768
-        game, window, scratch = self.start_game(width, height)
+        # The detail's lines in the file from the start, so that the file holds the one in effect.
+        game, window, scratch = self.start_game(width, height, "WaterImageSize = 512\nRenderScale = 100\n")
         shot = scratch.file("rate.png")
         corner = share_crop(width, height, *FPS_CORNER)
 
@@ -241,15 +262,18 @@ class OptionsScreenTest(ProgramTestCase):
             return rates
 
         self.press(window, "f")
-        self.assertTrue(wait_for_new_frames(window, SETTLED_FRAMES), "the game stopped drawing")
-        high = frame_rates()
-        # Detail is the first line: Right twice goes from High to Low.
-        self.press(window, "o")
-        self.press(window, "Right", "Right")
-        self.wait_for_config(scratch.file("Config.cfg"), "RenderScale = 60")
-        self.press(window, "o")
-        self.assertTrue(wait_for_new_frames(window, SETTLED_FRAMES), "the game stopped drawing")
-        low = frame_rates()
+        config = scratch.file("Config.cfg")
+        rates = {"High": [], "Low": []}
+        # Twice each, in turn, so that a spell of load from elsewhere on the machine
+        # falls on both; Detail is the first line, and Right goes towards Low.
+        for _ in range(2):
+            for detail, key, line in (("High", "Left", "RenderScale = 100"), ("Low", "Right", "RenderScale = 60")):
+                self.open_options(window, scratch, width, height)
+                self.change_options(window, config, (key, key), line)
+                self.press(window, "o")
+                self.assertTrue(wait_for_new_frames(window, SETTLED_FRAMES), "the game stopped drawing")
+                rates[detail] += frame_rates()
+        high, low = rates["High"], rates["Low"]
         self.end_with_escape(game)
         print(f"frame rates shown at High {high}, at Low {low}")
         self.assertGreaterEqual(statistics.median(low), 1.15 * statistics.median(high), f"High {high}, Low {low}")
