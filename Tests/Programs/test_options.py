@@ -12,7 +12,7 @@ import subprocess
 from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_key_until,
                      move_mouse, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,
                      wait_until, xdotool)
-from test_hud import READ_INTERVAL, WHITE_TEXT, YELLOW_TEXT, read_text, reads
+from test_hud import READ_INTERVAL, YELLOW_TEXT, read_text, reads, same_pixels
 from test_sound import recorded_seconds
 from test_standalone_play import CAMERA_CHANGE, SCENERY, rmse
 
@@ -25,6 +25,7 @@ LIST_TOP = BANNER_TOP + BANNER_LINE + 2.25 * HINT_LINE
 LIST_LINE = 1 / 28
 SOUND_VOLUME_LINE = 2
 OPTION_LINES = 9
+POINTER_STEP = 30  # pixels leftwards from one line to the next
 
 # A change of a setting goes to Config.cfg at once; this many new frames after a
 # key it has acted, or it never will.
@@ -187,9 +188,17 @@ class OptionsScreenTest(ProgramTestCase):
         xdotool("click", 3)
         xdotool("click", 3)
         self.wait_for_config(config, "SoundVolume = 60")
-        # The pointer's travel over the screen is not the paddle's.
-        for x, y in ((20, 20), (width - 20, height // 2), (40, height - 40)):
-            move_mouse(window, x, y)
+        # The pointer's travel over the screen is not the paddle's: it goes down the
+        # list and leftwards, each step seen as the mark moving, so that the game
+        # has taken every step; the paddle would follow it a good way left.
+        list_crop = share_crop(width, height, 0.1, LIST_TOP, 0.8, OPTION_LINES * LIST_LINE)
+        marked = scratch.file("marked.png")
+        for line in range(OPTION_LINES):
+            screenshot(window, marked)
+            x, y = list_line_middle(width, height, line)
+            move_mouse(window, x + POINTER_STEP * (4 - line), y)
+            self.assertTrue(wait_until(lambda: screenshot(window, shown) or not same_pixels(marked, shown, list_crop)),
+                            f"the mark stayed with the pointer on line {line}")
         self.press(window, "o")
         self.assertTrue(wait_for_new_frames(window, APPLIED_FRAMES + 2), "the game stopped drawing")
         screenshot(window, after)
