@@ -1,5 +1,6 @@
-// The on-screen display: its glyph atlas's metrics file, and the overlay's promise
-// to leave the OpenGL state as it found it, checked on a real frame of the game.
+// The on-screen display: its glyph atlas's metrics file, the overlay's promise
+// to leave the OpenGL state as it found it, checked on a real frame of the game,
+// and the line a pointer is on, checked against where the lines are drawn.
 
 #include "Hud.h"
 #include "FixedState.h"
@@ -10,7 +11,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +168,93 @@ TEST_F(HudFrameTest, OverlayPutsBackUnusualStateToo)
     EXPECT_EQ(StateSnapshot(), before);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDeleteTextures(2, textures);
+}
+
+// The overlay alone over black, read back with rows from the top.
+std::vector<GLubyte> PanelPixels(Hud& hud, const Game& game, int width, int height, const HudNews& news)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    hud.Draw(game, width, height, news);
+    std::vector<GLubyte> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<GLubyte> fromTop(pixels.size());
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + static_cast<long>((height - 1 - y) * row), row,
+                    fromTop.begin() + static_cast<long>(y * row));
+    }
+    return fromTop;
+}
+
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1; // window pixels, inclusive
+};
+
+// The box around the pixels that differ between two frames.
+Box ChangedBox(const std::vector<GLubyte>& first, const std::vector<GLubyte>& second, int width)
+{
+    Box box{width, static_cast<int>(first.size()), -1, -1};
+    for (size_t index = 0; index < first.size(); ++index) {
+        if (first[index] != second[index]) {
+            const int pixel = static_cast<int>(index / 3);
+            box.left = std::min(box.left, pixel % width);
+            box.right = std::max(box.right, pixel % width);
+            box.top = std::min(box.top, pixel / width);
+            box.bottom = std::max(box.bottom, pixel / width);
+        }
+    }
+    return box;
+}
+
+TEST(HudLineTest, ThePixelOfADrawnLineTellsThatLine)
+{
+    // The options screen's lines, and a list long enough that a short window closes it up.
+    const std::vector<std::string> options = {
+        "Detail   High",          "Sound   on",        "Sound volume   70", "Show overlay   on",
+        "Show frame rate   off",  "Full screen   off", "Camera   1",        "Paddle speed for the keys   17",
+        "Mouse sensitivity   100"};
+    std::vector<std::string> longList;
+    for (int line = 0; line < 24; ++line) {
+        longList.push_back("Line " + std::to_string(line) + " of a long list");
+    }
+    const struct {
+        int width, height; // pixels
+        const std::vector<std::string>& lines;
+    } cases[] = {
+        {320, 240, options}, {640, 480, options}, {1920, 1080, options}, {1280, 400, options}, {800, 360, longList},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        const GLContext context(row.width, row.height);
+        Game game;
+        Hud hud;
+        HudPanel panel{"Options", "Up, Down choose", row.lines, std::nullopt};
+        HudNews news;
+        news.panel = &panel;
+        const std::vector<GLubyte> unmarked = PanelPixels(hud, game, row.width, row.height, news);
+        for (size_t line = 0; line < row.lines.size(); ++line) {
+            SCOPED_TRACE(row.lines[line]);
+            // The marked line alone changes colour: the changed pixels are where it is drawn.
+            panel.marked = line;
+            const Box drawn = ChangedBox(unmarked, PanelPixels(hud, game, row.width, row.height, news), row.width);
+            ASSERT_LE(drawn.left, drawn.right) << "the mark changed nothing";
+            const int middleX = (drawn.left + drawn.right) / 2;
+            const int middleY = (drawn.top + drawn.bottom) / 2;
+            EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, middleX, middleY), line);
+            EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, drawn.left, middleY), line);
+            EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, drawn.right, middleY), line);
+            // Beside the lines, at the window's edges, and above them on the banner, no line.
+            EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, 0, middleY), std::nullopt);
+            EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, row.width - 1, middleY), std::nullopt);
+        }
+        EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, row.width / 2, row.height / 4), std::nullopt);
+        EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, row.width / 2, row.height - 1), std::nullopt);
+        // Without a list nothing is a line.
+        news.panel = nullptr;
+        EXPECT_EQ(hud.LineAt(game, row.width, row.height, news, row.width / 2, row.height / 2), std::nullopt);
+    }
 }
 
 } // namespace

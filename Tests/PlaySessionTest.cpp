@@ -969,6 +969,53 @@ TEST_F(OptionsSessionTest, TheScreenHoldsTheGameAndEachChangeTakesEffectAndIsWri
     EXPECT_NE(session->OverlayText().banner, "Options");
 }
 
+TEST_F(OptionsSessionTest, ThePointerChoosesTheLineItIsOnAndAClickChangesItAsRightOrLeftWould)
+{
+    constexpr int Width = 640; // pixels of the window
+    constexpr int Height = 480;
+    session->Resize(Width, Height);
+    // Closed, the screen takes neither pointing nor clicks.
+    session->PointAtOption(Width / 2, Height / 2);
+    session->ClickOption(Width / 2, Height / 2, 1);
+    EXPECT_FALSE(session->IsPaused());
+    EXPECT_EQ(session->CurrentOptions().settings.soundVolume, 70);
+
+    session->ToggleOptions();
+    // Down the middle of the window the mark follows the pointer over every line in turn.
+    std::vector<int> lineMiddles(OptionsMenu::Count, 0); // pixel rows
+    std::vector<int> rows(OptionsMenu::Count, 0);
+    for (int y = 0; y < Height; ++y) {
+        const size_t before = *session->OverlayText().marked;
+        session->PointAtOption(Width / 2, y);
+        const size_t now = *session->OverlayText().marked;
+        EXPECT_TRUE(now == before || now == before + 1) << "row " << y << ": line " << before << " to " << now;
+        lineMiddles[now] += y;
+        rows[now] += 1;
+    }
+    for (size_t line = 0; line < OptionsMenu::Count; ++line) {
+        ASSERT_GT(rows[line], 0) << "line " << line << " never chosen";
+        lineMiddles[line] /= rows[line];
+    }
+    EXPECT_EQ(*session->OverlayText().marked, OptionsMenu::Count - 1);
+
+    // A left click on the volume raises it a step as Right does, a right click lowers it as Left does.
+    const int volumeRow = lineMiddles[static_cast<size_t>(Option::SoundVolume)];
+    session->ClickOption(Width / 2, volumeRow, 1);
+    EXPECT_EQ(session->OverlayText().marked, static_cast<size_t>(Option::SoundVolume));
+    EXPECT_EQ(session->OverlayText().table.at(2), "Sound volume   80");
+    session->ClickOption(Width / 2, volumeRow, -1);
+    session->ClickOption(Width / 2, volumeRow, -1);
+    EXPECT_EQ(session->OverlayText().table.at(2), "Sound volume   60");
+    EXPECT_EQ(session->CurrentOptions().settings.soundVolume, 60);
+    // Beside the lines a click neither chooses nor changes.
+    session->ClickOption(0, lineMiddles[0], 1);
+    EXPECT_EQ(session->OverlayText().marked, static_cast<size_t>(Option::SoundVolume));
+    EXPECT_EQ(session->OverlayText().table.at(0), "Detail   High");
+
+    session->ToggleOptions();
+    EXPECT_FALSE(session->IsPaused());
+}
+
 // Heap bytes in use and the OpenGL objects alive: a leak of memory, of a
 // program, a texture, a framebuffer or a renderbuffer shows as a difference.
 // The driver never gives a name out twice, so the live ones are counted up to

@@ -176,6 +176,46 @@ Hud::Hud(HudStyle style) : style(std::move(style))
 {
 }
 
+Hud::TableLayout Hud::LayOutTable(const HudText& text, int width, int height) const
+{
+    const float windowHeight = static_cast<float>(height);
+    const float margin = windowHeight * MarginShare;
+    const float hintLine = windowHeight * HintLineShare;
+    TableLayout layout;
+    // Below the banner, its hint and the news, with a little room before the first line.
+    layout.top = windowHeight * BannerTopShare + windowHeight * BannerLineShare + hintLine + hintLine * 1.25f;
+    if (text.table.empty()) {
+        return layout;
+    }
+    // A long list (the keys) closes its lines up to stay inside the window.
+    const float room = windowHeight - margin - layout.top;
+    layout.lineHeight = std::min(windowHeight * TableLineShare, room / static_cast<float>(text.table.size()));
+    // The lines start at one edge, so that the places line up, with the widest centred.
+    for (const std::string& entry : text.table) {
+        layout.width = std::max(layout.width, atlas.Width(entry, layout.lineHeight));
+    }
+    layout.left = static_cast<float>(width) / 2.0f - layout.width / 2.0f;
+    return layout;
+}
+
+std::optional<size_t> Hud::LineAt(const Game& game, int width, int height, const HudNews& news, int x, int y) const
+{
+    const HudText text = HudTextOf(game, style, news);
+    const TableLayout layout = LayOutTable(text, width, height);
+    // The centre of the pixel, as the glyphs' quads cover it.
+    const float pixelX = static_cast<float>(x) + 0.5f;
+    const float pixelY = static_cast<float>(y) + 0.5f;
+    // A line's width is its glyphs' advances; their rims and the odd glyph reach a
+    // little beyond, and a pointer near a line's ends means that line too.
+    const float reach = layout.lineHeight;
+    if (text.table.empty() || pixelX < layout.left - reach || pixelX >= layout.left + layout.width + reach ||
+        pixelY < layout.top) {
+        return std::nullopt;
+    }
+    const auto line = static_cast<size_t>((pixelY - layout.top) / layout.lineHeight);
+    return line < text.table.size() ? std::optional<size_t>(line) : std::nullopt;
+}
+
 void Hud::Draw(const Game& game, int width, int height, const HudNews& news)
 {
     const HudText text = HudTextOf(game, style, news);
@@ -193,37 +233,29 @@ void Hud::Draw(const Game& game, int width, int height, const HudNews& news)
         atlas.AppendText(frameRate, static_cast<float>(width) - margin - atlas.Width(frameRate, statusLine), margin,
                          statusLine, StatusColour, quads);
     }
-    // The hint keeps its place under the banner's when there is no banner.
+    // A centred line wider than the window inside its margins (a long hint in a
+    // narrow window) is drawn smaller, so that none of it is cut off.
     const float centre = static_cast<float>(width) / 2.0f;
+    const float room = static_cast<float>(width) - 2.0f * margin;
+    const auto appendCentred = [&](const std::string& line, float lineTop, float lineHeight, TextColour colour) {
+        const float natural = atlas.Width(line, lineHeight);
+        const float fitted = natural > room ? lineHeight * room / natural : lineHeight;
+        atlas.AppendText(line, centre - atlas.Width(line, fitted) / 2.0f, lineTop, fitted, colour, quads);
+    };
+    // The hint keeps its place under the banner's when there is no banner.
     const float bannerLine = windowHeight * BannerLineShare;
     const float bannerTop = windowHeight * BannerTopShare;
-    if (!text.banner.empty()) {
-        atlas.AppendText(text.banner, centre - atlas.Width(text.banner, bannerLine) / 2.0f, bannerTop, bannerLine,
-                         BannerColour, quads);
-    }
+    appendCentred(text.banner, bannerTop, bannerLine, BannerColour);
     const float hintLine = windowHeight * HintLineShare;
-    if (!text.hint.empty()) {
-        atlas.AppendText(text.hint, centre - atlas.Width(text.hint, hintLine) / 2.0f, bannerTop + bannerLine, hintLine,
-                         HintColour, quads);
-    }
+    appendCentred(text.hint, bannerTop + bannerLine, hintLine, HintColour);
     // The news in the banner's colour, then the table, the new entry in that colour too.
-    top = bannerTop + bannerLine + hintLine;
-    atlas.AppendText(text.news, centre - atlas.Width(text.news, hintLine) / 2.0f, top, hintLine, BannerColour, quads);
-    top += hintLine * 1.25f;
-    // The lines start at one edge, so that the places line up, with the widest centred.
-    // A long list (the keys) closes its lines up to stay inside the window.
-    const float room = windowHeight - margin - top;
-    const float tableLine = text.table.empty()
-                                ? 0.0f
-                                : std::min(windowHeight * TableLineShare, room / static_cast<float>(text.table.size()));
-    float widest = 0.0f;
-    for (const std::string& entry : text.table) {
-        widest = std::max(widest, atlas.Width(entry, tableLine));
-    }
+    appendCentred(text.news, bannerTop + bannerLine + hintLine, hintLine, BannerColour);
+    const TableLayout table = LayOutTable(text, width, height);
+    top = table.top;
     for (size_t line = 0; line < text.table.size(); ++line) {
-        atlas.AppendText(text.table[line], centre - widest / 2.0f, top, tableLine,
+        atlas.AppendText(text.table[line], table.left, top, table.lineHeight,
                          line == text.marked ? BannerColour : TableColour, quads);
-        top += tableLine;
+        top += table.lineHeight;
     }
     if (quads.empty()) {
         return;

@@ -69,11 +69,25 @@ public:
 
     // Draws over whatever the window's framebuffer holds, width x height pixels.
     void Draw(const Game& game, int width, int height, const HudNews& news = {});
+    // The line of the table or panel that Draw puts under the window pixel (x, y),
+    // counted from the top left, in a window of width x height pixels; none
+    // beside, above or below the lines.
+    std::optional<size_t> LineAt(const Game& game, int width, int height, const HudNews& news, int x, int y) const;
 
     // The frame rate at the top right, such as "41 FPS"; empty for none.
     std::string frameRate;
 
 private:
+    // Where the table's lines go, in window pixels: the first line's top left,
+    // each line's height and the widest line's width.
+    struct TableLayout {
+        float left = 0.0f;
+        float top = 0.0f;
+        float lineHeight = 0.0f;
+        float width = 0.0f;
+    };
+    TableLayout LayOutTable(const HudText& text, int width, int height) const;
+
     HudStyle style;
     GlyphAtlas atlas;
     std::vector<TextVertex> quads; // kept between frames to spare the allocation

@@ -405,7 +405,10 @@ void PlaySession::ToggleOptions()
         if (!hud) {
             hud = std::make_unique<Hud>(frontEnd.hudStyle);
         }
-        optionsPanel = {"Options", "Up, Down choose   Left, Right change   O plays on", {}, std::nullopt};
+        optionsPanel = {"Options",
+                        "Up, Down or point: choose   Right or click, Left or right-click: change   O plays on",
+                        {},
+                        std::nullopt};
         optionsPanel.lines = options.Lines(CurrentOptions());
         optionsPanel.marked = options.Chosen();
         BeginHold();
@@ -433,6 +436,33 @@ void PlaySession::ChangeOption(int direction)
 {
     ApplyOptions(options.Changed(CurrentOptions(), direction));
     optionsPanel.lines = options.Lines(CurrentOptions());
+}
+
+void PlaySession::PointAtOption(int x, int y)
+{
+    ChooseOptionAt(x, y);
+}
+
+void PlaySession::ClickOption(int x, int y, int direction)
+{
+    if (ChooseOptionAt(x, y)) {
+        ChangeOption(direction);
+    }
+}
+
+bool PlaySession::ChooseOptionAt(int x, int y)
+{
+    if (!optionsShown) {
+        return false;
+    }
+    // The overlay knows where it draws each line at the window's size.
+    const std::optional<ShownHighScores> shown = ShownScores();
+    const std::optional<size_t> line = hud->LineAt(*game, width, height, News(shown), x, y);
+    if (line) {
+        options.Choose(*line);
+        optionsPanel.marked = options.Chosen();
+    }
+    return line.has_value();
 }
 
 OptionValues PlaySession::CurrentOptions() const

@@ -5,27 +5,23 @@
 #include "Gamepad.h"
 #include "GlfwWindow.h"
 #include "KeyBindings.h"
-#include "MouseState.h"
 #include "PlaySession.h"
 #include "PlayerSettings.h"
 #include "ResourcesPath.h"
 #include "WindowIcon.h"
+#include "WindowInput.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <boost/filesystem.hpp>
 #include <unistd.h>
 
-#include <cmath>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr double MaxFrameTime = 0.1; // seconds; a slow frame never advances the game further
-constexpr double PixelsPerWorldUnit = 25.0;
 
 void WarnIfResourcesMissing()
 {
@@ -36,72 +32,10 @@ void WarnIfResourcesMissing()
     }
 }
 
-struct MousePosition {
-    int x = 0;
-    int y = 0;
-};
-
-MousePosition ReadMousePosition(GLFWwindow* window)
-{
-    double x = 0.0, y = 0.0;
-    glfwGetCursorPos(window, &x, &y);
-    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
-}
-
-// What the window's callbacks leave for the frame loop.
-struct WindowInput {
-    std::vector<KeyAction> pressed; // since the last frame, in order
-    int newWidth = 0;               // pixels of the framebuffer, 0 while unchanged
-    int newHeight = 0;
-    bool focusLost = false; // since the last frame
-};
-
-void OnKey(GLFWwindow* window, int key, int, int action, int)
-{
-    // Held keys are polled, but their presses move through the options screen too.
-    const std::optional<KeyBinding> binding = BindingOf(key);
-    if (action == GLFW_PRESS && binding) {
-        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->pressed.push_back(binding->action);
-    }
-}
-
-// A minimised window reports a size of 0, which has nothing to draw into.
-void OnFramebufferSize(GLFWwindow* window, int width, int height)
-{
-    if (width > 0 && height > 0) {
-        WindowInput& input = *static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
-        input.newWidth = width;
-        input.newHeight = height;
-    }
-}
-
-// GLFW leaves out X's focus changes of a grab; the focus coming back does not resume.
-void OnWindowFocus(GLFWwindow* window, int focused)
-{
-    if (focused == GLFW_FALSE) {
-        static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->focusLost = true;
-    }
-}
-
-MouseState ReadMouse(GLFWwindow* window, MousePosition& previous)
-{
-    const MousePosition mouse = ReadMousePosition(window);
-    MouseState state;
-    state.dx = static_cast<float>((mouse.x - previous.x) / PixelsPerWorldUnit);
-    state.dy = static_cast<float>((mouse.y - previous.y) / PixelsPerWorldUnit);
-    state.leftButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
-    state.rightButton = glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
-    previous = mouse;
-    return state;
-}
-
 void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMode, int width, int height)
 {
     WindowInput input;
-    glfwSetWindowUserPointer(window, &input);
-    glfwSetKeyCallback(window, OnKey);
-    glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
-    glfwSetWindowFocusCallback(window, OnWindowFocus);
+    ListenTo(window, input);
     const HudPanel keys = KeysPanel();
     session.Resize(width, height);
 
@@ -120,22 +54,17 @@ void RunFrameLoop(GLFWwindow* window, PlaySession& session, ScreenMode& screenMo
         // While paused the game ignores both calls; dt stays one frame's time, so
         // the first update after the pause is a normal step.
         session.Tick(static_cast<float>(dt));
-        session.ProcessMouse(ReadMouse(window, previousMouse));
+        SteerWithMouse(window, previousMouse, session);
 
         PollHeldKeys(window, session);
         PollGamepad(session, pad);
         ApplyPressedKeys(input.pressed, session, screenMode, keys);
+        ApplyPointer(input, session);
 
         glfwSwapBuffers(window);
         // Events are taken in once per frame, right after the swap, as GLFW 2 did it.
         glfwPollEvents();
-        // X tells a change of focus in steps: a window opened under the pointer
-        // loses the focus that followed the pointer as it takes the focus for
-        // itself. Only where the focus is once they are all in counts.
-        if (input.focusLost && glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_FALSE) {
-            session.FocusLost();
-        }
-        input.focusLost = false;
+        ApplyFocus(window, input, session);
 
         dt = glfwGetTime() - previousTime;
         previousTime = glfwGetTime();
