@@ -10,18 +10,15 @@
 // noted once, at glfwSwapBuffers.
 // With LAGUNAR_SWAP_COUNT_FILE it also counts the swaps for the play frame-rate
 // script: the file is mapped into memory and holds the number of swaps so far and
-// the CLOCK_MONOTONIC seconds of the latest (layout in SwapCount), so that the
+// the CLOCK_MONOTONIC seconds of the latest (layout in ProbeRecord), so that the
 // script reads the frame rate the player sees without any change to the program.
+
+#include "ProbeRecord.h"
 
 #include <GL/glx.h>
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -33,46 +30,12 @@ constexpr double NanosecondsPerSecond = 1e9;
 
 bool firstFrameNoted = false;
 
-// What the script reads: a sequence number that is odd while the record is being
-// written, then the swaps so far and the seconds at the latest.
-struct SwapCount {
-    std::atomic<std::uint64_t> sequence;
-    double swaps;
-    double seconds;
-};
-
-SwapCount* OpenSwapCount()
-{
-    const char* path = std::getenv("LAGUNAR_SWAP_COUNT_FILE");
-    if (path == nullptr) {
-        return nullptr;
-    }
-    const int file = open(path, O_RDWR | O_CREAT, 0644);
-    if (file < 0) {
-        return nullptr;
-    }
-    void* mapped = MAP_FAILED;
-    if (ftruncate(file, sizeof(SwapCount)) == 0) {
-        mapped = mmap(nullptr, sizeof(SwapCount), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-    }
-    close(file);
-    return mapped == MAP_FAILED ? nullptr : static_cast<SwapCount*>(mapped);
-}
-
 void CountSwap()
 {
-    static SwapCount* const record = OpenSwapCount();
-    if (record == nullptr) {
-        return;
+    static ProbeRecord* const record = OpenProbeRecord("LAGUNAR_SWAP_COUNT_FILE");
+    if (record != nullptr) {
+        PublishProbeRecord(*record, record->value + 1.0);
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t sequence = record->sequence.load(std::memory_order_relaxed);
-    record->sequence.store(sequence + 1, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_release);
-    record->swaps += 1.0;
-    record->seconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / NanosecondsPerSecond;
-    record->sequence.store(sequence + 2, std::memory_order_release);
 }
 
 void NoteFirstFrame()

@@ -345,7 +345,7 @@ std::vector<Samples> MeasureStages(BenchmarkWindow& window, PlaySession& session
         counter.Start(Surface);
 
         // Without the refraction the window scene draws the surface in its midst.
-        if (game.water.refraction) {
+        if (game.water.Refraction()) {
             game.water.DrawSurface();
         }
         glFinish();

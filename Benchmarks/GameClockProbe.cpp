@@ -7,32 +7,18 @@
 // program and location u_WaveTime has, glUseProgram to know the current program,
 // and glUniform1f to catch the value. Each value is published, with the
 // CLOCK_MONOTONIC time of the call, in the file named by LAGUNAR_GAME_CLOCK_FILE
-// (mapped into memory; layout in GameClockRecord). Without that variable the probe
+// (mapped into memory; layout in ProbeRecord). Without that variable the probe
 // only passes the calls on.
+
+#include "ProbeRecord.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
-
-// What the benchmark reads: a sequence number that is odd while a value is being
-// written (read again when it is odd or changed during the read), then the game
-// seconds and the wall-clock seconds at which the game handed them over.
-struct GameClockRecord {
-    std::atomic<std::uint64_t> sequence;
-    double gameSeconds;
-    double wallSeconds;
-};
 
 constexpr const char* ClockUniform = "u_WaveTime";
 
@@ -49,38 +35,12 @@ GLuint currentProgram = 0;
 GLuint clockProgram = 0;
 GLint clockLocation = -1;
 
-GameClockRecord* OpenRecord()
-{
-    const char* path = std::getenv("LAGUNAR_GAME_CLOCK_FILE");
-    if (path == nullptr) {
-        return nullptr;
-    }
-    const int file = open(path, O_RDWR | O_CREAT, 0644);
-    if (file < 0) {
-        return nullptr;
-    }
-    void* mapped = MAP_FAILED;
-    if (ftruncate(file, sizeof(GameClockRecord)) == 0) {
-        mapped = mmap(nullptr, sizeof(GameClockRecord), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-    }
-    close(file);
-    return mapped == MAP_FAILED ? nullptr : static_cast<GameClockRecord*>(mapped);
-}
-
 void Publish(float gameSeconds)
 {
-    static GameClockRecord* const record = OpenRecord();
-    if (record == nullptr) {
-        return;
+    static ProbeRecord* const record = OpenProbeRecord("LAGUNAR_GAME_CLOCK_FILE");
+    if (record != nullptr) {
+        PublishProbeRecord(*record, gameSeconds);
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t sequence = record->sequence.load(std::memory_order_relaxed);
-    record->sequence.store(sequence + 1, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_release);
-    record->gameSeconds = gameSeconds;
-    record->wallSeconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    record->sequence.store(sequence + 2, std::memory_order_release);
 }
 
 GLint GetUniformLocation(GLuint program, const char* name)

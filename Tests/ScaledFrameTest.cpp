@@ -182,7 +182,7 @@ TEST_F(ScaledFrameTest, EachSavingKeepsTheOasisMirroredInTheLagoon)
     for (const auto& saving : savings) {
         SCOPED_TRACE(saving.name);
         Choose(saving.detail);
-        game.water.refraction = saving.refraction;
+        game.water.SetRefraction(saving.refraction);
         game.water.passInterval = saving.passInterval;
         game.water.RedrawPasses();
         // The frame that draws the passes and the one that shows them again.

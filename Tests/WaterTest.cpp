@@ -204,7 +204,7 @@ TEST_F(WaterPassTest, WithoutRefractionOnlyTheReflectionIsDrawn)
     Place({{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {-1, 0, 1}}}, {255, 0, 0}, false);
     Place({{{-1, 0, -1}, {1, 0, -1}, {1, 0, 0}, {-1, 0, 0}}}, {0, 255, 0}, false);
     SetCamera(TextureSize, TextureSize, 0.0, -6.0, 1.5);
-    game.water.refraction = false;
+    game.water.SetRefraction(false);
     Mark(game.water.reflectionTarget, Magenta);
     Mark(game.water.refractionTarget, Magenta);
 

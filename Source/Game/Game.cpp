@@ -222,7 +222,7 @@ void Game::Draw()
     water.RenderPasses();
     // Without the refraction image the surface is blended over the lagoon floor,
     // so the window's scene draws it in the middle of its own steps.
-    if (water.refraction) {
+    if (water.Refraction()) {
         water.DrawSurface();
     }
     DrawWindowScene();
@@ -230,7 +230,7 @@ void Game::Draw()
 
 void Game::DrawWindowScene()
 {
-    if (!water.refraction) {
+    if (!water.Refraction()) {
         glPushMatrix();
         DrawSolidScene();
         water.DrawSurface();

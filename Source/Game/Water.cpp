@@ -153,7 +153,6 @@ Water::Water(Game* game) : game(game), grid(EmitGrid)
 
     try {
         shader.Load(ResourcesPath + "Water.vert", ResourcesPath + "Water.frag");
-        seeThroughShader.Load(ResourcesPath + "Water.vert", ResourcesPath + "SeeThroughWater.frag");
     } catch (...) {
         // A constructor that throws runs no destructor.
         DeleteTargetStorage();
@@ -192,6 +191,29 @@ void Water::SetImageSize(int size)
     glPopAttrib();
     // The new storage holds nothing yet.
     RedrawPasses();
+}
+
+void Water::SetRefraction(bool on)
+{
+    if (!on && !seeThroughShader) {
+        seeThroughShader.emplace();
+        try {
+            seeThroughShader->Load(ResourcesPath + "Water.vert", ResourcesPath + "SeeThroughWater.frag");
+        } catch (...) {
+            // Kept only once loaded, so that the pass stays on and a later switch tries again.
+            seeThroughShader.reset();
+            throw;
+        }
+    }
+    if (on && !refraction) {
+        RedrawPasses();
+    }
+    refraction = on;
+}
+
+bool Water::Refraction() const
+{
+    return refraction;
 }
 
 void Water::RedrawPasses()
@@ -274,7 +296,7 @@ void Water::RenderPasses()
 
 void Water::DrawSurface()
 {
-    Shader& program = refraction ? shader : seeThroughShader;
+    Shader& program = refraction ? shader : *seeThroughShader;
     program.Bind();
     try {
         program.SetUniform("ReflectionTex", ReflectionUnit);

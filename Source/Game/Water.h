@@ -18,6 +18,8 @@
 
 #include <GL/glew.h>
 
+#include <optional>
+
 class Game;
 
 class Water {
@@ -54,14 +56,15 @@ public:
     // Whether the passes draw only the part of each image that the surface can
     // sample. The same picture either way; off only to compare pictures and costs.
     bool cropPasses = true;
-    // Whether the scene under the water is drawn into the refraction image; false
-    // shows the window's own lagoon floor through a see-through surface instead.
-    bool refraction = true;
     // Frames from one drawing of the passes to the next: 1 every frame, 2 every second.
     int passInterval = 1;
-    // A program of its own without the refraction image, so that nothing samples it.
-    Shader seeThroughShader;
 
+    // Whether the scene under the water is drawn into the refraction image; off
+    // shows the window's own lagoon floor through a see-through surface instead,
+    // whose program is loaded the first time it is needed. Switched back on, the
+    // image left stale meanwhile is drawn at the next RenderPasses.
+    void SetRefraction(bool on);
+    bool Refraction() const;
     // The next RenderPasses draws both images, whatever passInterval skips: after
     // a change that leaves them stale.
     void RedrawPasses();
@@ -70,6 +73,9 @@ private:
     void AllocateTargetStorage();
     void DeleteTargetStorage();
 
+    bool refraction = true;
+    // A program of its own without the refraction image, so that nothing samples it.
+    std::optional<Shader> seeThroughShader;
     int imageSize = 512;    // texels a side
     int framesToPasses = 0; // frames left before RenderPasses draws again
 };

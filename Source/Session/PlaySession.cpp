@@ -236,11 +236,7 @@ void PlaySession::SetDetail(int waterImageSize, int scale)
 void PlaySession::ApplySavings(const PlayerSettings& wanted)
 {
     Water& water = game->water;
-    if (wanted.waterRefraction && !water.refraction) {
-        // The refraction image was left as it was when the pass stopped.
-        water.RedrawPasses();
-    }
-    water.refraction = wanted.waterRefraction;
+    water.SetRefraction(wanted.waterRefraction);
     water.passInterval = wanted.waterEveryFrame ? 1 : 2;
     game->effectParticles = wanted.effectParticles;
 }
@@ -438,19 +434,14 @@ void PlaySession::ChangeOption(int direction)
     optionsPanel.lines = options.Lines(CurrentOptions());
 }
 
-void PlaySession::PointAtOption(int x, int y)
-{
-    ChooseOptionAt(x, y);
-}
-
 void PlaySession::ClickOption(int x, int y, int direction)
 {
-    if (ChooseOptionAt(x, y)) {
+    if (PointAtOption(x, y)) {
         ChangeOption(direction);
     }
 }
 
-bool PlaySession::ChooseOptionAt(int x, int y)
+bool PlaySession::PointAtOption(int x, int y)
 {
     if (!optionsShown) {
         return false;

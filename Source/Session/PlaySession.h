@@ -142,8 +142,9 @@ public:
     // The pointer on the options screen, at a pixel of the window's drawable area
     // counted from its top left: pointing at a line chooses it, and a click on a
     // line chooses it and changes it (-1 as Left does, 1 as Right does). Beside
-    // the lines, or with the screen closed, neither does anything.
-    void PointAtOption(int x, int y);
+    // the lines, or with the screen closed, neither does anything. Pointing
+    // tells whether a line lies under the pixel.
+    bool PointAtOption(int x, int y);
     void ClickOption(int x, int y, int direction);
     // The values in effect, and new ones applied at once; what "Config.cfg" keeps
     // of them is written there.
@@ -176,8 +177,6 @@ private:
     void HoldUnlessLost(bool& holding);
     void LetGo(bool& holding);
     void HideTable();
-    // Chooses the options screen's line under the pixel; returns whether there is one.
-    bool ChooseOptionAt(int x, int y);
     void FollowPause();
     // Takes the game's events once and hands the batch to every listener.
     void HandOutEvents();

@@ -87,6 +87,10 @@ def expectation(path, damage):
                  "emptied": [message("Value not found")]}
         return FAIL, texts.get(damage, [])
     if kind == "shader":
+        # The see-through surface's program is loaded only when the player turns
+        # the refraction pass off, never at the defaults.
+        if path.endswith("SeeThroughWater.frag"):
+            return START, []
         vertex = path.endswith(".vert")
         if damage == "removed":
             text = "VertexShader File couldn't be loaded! - " if vertex else "FragmentShader File couldn't be loaded! - "
