@@ -17,10 +17,11 @@
 //
 // Run it in the build folder (it needs Config.cfg, Resources/ and Recordings/),
 // on an X display:
-//   lagunar_play_benchmark [--full-hd] [--frames N] [--recording FILE]
+//   lagunar_play_benchmark [--full-hd] [--frames N] [--recording FILE] [--detail NAME]
 //   lagunar_play_benchmark --record FILE [--ticks N] [--level L] [--seed S]
 //   lagunar_play_benchmark --details
-// --frames replays only the first N ticks of the recording. --record plays a new
+// --frames replays only the first N ticks of the recording; --detail only the
+// choice of that name, for a profiler to watch one detail alone. --record plays a new
 // game with the autopilot at the default detail and writes it to FILE. --details
 // lists the detail choices, "name waterImageSize renderScale" a line, and the
 // recording's level, for play_frame_rate.py, which plays the real program at each.
@@ -67,6 +68,7 @@ struct Options {
     int level = 4;      // a new recording's: launchers, dynamite and coins
     unsigned seed = 1;
     bool listDetails = false;
+    std::string detail; // the only choice replayed; empty replays them all
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -81,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.height = 1080;
         } else if (arg == "--frames" && valued) {
             options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--detail" && valued) {
+            options.detail = argv[++i];
         } else if (arg == "--recording" && valued) {
             options.recording = argv[++i];
         } else if (arg == "--record" && valued) {
@@ -282,12 +286,22 @@ int Measure(BenchmarkWindow& window, const Options& options)
         return 2;
     }
     const double loadAtStart = LoadAverage();
+    std::vector<std::size_t> choices;
+    for (std::size_t choice = 0; choice < DetailChoiceCount; ++choice) {
+        if (options.detail.empty() || options.detail == DetailChoices[choice].name) {
+            choices.push_back(choice);
+        }
+    }
+    if (choices.empty()) {
+        std::fprintf(stderr, "play benchmark: no detail is called %s\n", options.detail.c_str());
+        return 2;
+    }
     std::vector<Replay> replays;
     {
         MutedStandardOutput muted;
         PlaySession session = MakeSession();
         session.Resize(options.width, options.height);
-        for (size_t choice = 0; choice < DetailChoiceCount; ++choice) {
+        for (const std::size_t choice : choices) {
             OptionValues detail = session.CurrentOptions();
             ApplyDetailChoice(choice, detail.settings);
             session.ApplyOptions(detail);
@@ -313,9 +327,9 @@ int Measure(BenchmarkWindow& window, const Options& options)
         const double median = Percentile(replay.frameMs, 0.5);
         const double slow = Percentile(replay.frameMs, 0.9);
         const double shaded = replay.shaded.empty() ? 0.0 : Percentile(replay.shaded, 0.5);
-        std::printf("%-8s %10.2f %10.2f %8.1f %8.1f %10.1f %11.0fk %6d %7d\n", DetailChoices[choice].name, median, slow,
-                    1000.0 / median, 1000.0 / slow, RunFramesPerSecond(replay.frameMs), shaded / 1000.0, replay.score,
-                    replay.mostBalls);
+        std::printf("%-8s %10.2f %10.2f %8.1f %8.1f %10.1f %11.0fk %6d %7d\n", DetailChoices[choices[choice]].name,
+                    median, slow, 1000.0 / median, 1000.0 / slow, RunFramesPerSecond(replay.frameMs), shaded / 1000.0,
+                    replay.score, replay.mostBalls);
         sameGame = sameGame && replay.score == replays.front().score;
     }
     if (ticks == static_cast<int>(recording.ticks.size())) {
@@ -333,7 +347,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--full-hd] [--frames N] [--recording FILE] [--details]\n"
+                     "usage: %s [--full-hd] [--frames N] [--recording FILE] [--detail NAME] [--details]\n"
                      "       %s --record FILE [--ticks N] [--level L] [--seed S] [--full-hd]\n",
                      argv[0], argv[0]);
         return 2;
