@@ -6,6 +6,12 @@
 // LAGUNAR_FIRST_FRAME_FILE. The launch time comes from the benchmark script, as
 // CLOCK_MONOTONIC nanoseconds in LAGUNAR_LAUNCH_NS, read just before it started
 // the process. Without both variables the probe only passes the calls on.
+// The same line also gives the seconds until the window and its context were
+// ready: the return of glfwCreateWindow (lagunar), or of the first
+// glXMakeCurrent (a bare GLX program; GLFW calls its own pointer into libGL,
+// which the probe never sees). That splits a start into what the driver and the
+// window take, which a bare program pays as well, and what the program does
+// after them until its first frame.
 // GLFW looks glXSwapBuffers up in libGL itself, so a GLFW program's swaps are
 // noted once, at glfwSwapBuffers.
 // With LAGUNAR_SWAP_COUNT_FILE it also counts the swaps for the play frame-rate
@@ -29,6 +35,27 @@ namespace {
 constexpr double NanosecondsPerSecond = 1e9;
 
 bool firstFrameNoted = false;
+double windowSeconds = -1.0; // since launch, until the window and its context were ready; -1 until then
+
+// Seconds since the launch the script noted, or -1 without it.
+double SecondsSinceLaunch()
+{
+    const char* launch = std::getenv("LAGUNAR_LAUNCH_NS");
+    if (launch == nullptr) {
+        return -1.0;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double nowNs = static_cast<double>(now.tv_sec) * NanosecondsPerSecond + static_cast<double>(now.tv_nsec);
+    return (nowNs - std::strtod(launch, nullptr)) / NanosecondsPerSecond;
+}
+
+void NoteWindowReady()
+{
+    if (windowSeconds < 0.0) {
+        windowSeconds = SecondsSinceLaunch();
+    }
+}
 
 void CountSwap()
 {
@@ -44,19 +71,15 @@ void NoteFirstFrame()
         return;
     }
     firstFrameNoted = true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const char* launch = std::getenv("LAGUNAR_LAUNCH_NS");
+    const double seconds = SecondsSinceLaunch();
     const char* path = std::getenv("LAGUNAR_FIRST_FRAME_FILE");
-    if (launch == nullptr || path == nullptr) {
+    if (seconds < 0.0 || path == nullptr) {
         return;
     }
-    const double nowNs = static_cast<double>(now.tv_sec) * NanosecondsPerSecond + static_cast<double>(now.tv_nsec);
-    const double seconds = (nowNs - std::strtod(launch, nullptr)) / NanosecondsPerSecond;
     // Written aside and renamed, so the waiting script never reads half a line.
     const std::string partial = std::string(path) + ".partial";
     if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
-        std::fprintf(file, "%.6f\n", seconds);
+        std::fprintf(file, "%.6f %.6f\n", seconds, windowSeconds);
         std::fclose(file);
         std::rename(partial.c_str(), path);
     }
@@ -68,6 +91,27 @@ template <class Function> Function Next(const char* name)
 }
 
 } // namespace
+
+extern "C" GLFWwindow* glfwCreateWindow(int width, int height, const char* title, GLFWmonitor* monitor,
+                                        GLFWwindow* share)
+{
+    static const auto own = Next<GLFWwindow* (*)(int, int, const char*, GLFWmonitor*, GLFWwindow*)>("glfwCreateWindow");
+    GLFWwindow* const window = own(width, height, title, monitor, share);
+    if (window != nullptr) {
+        NoteWindowReady();
+    }
+    return window;
+}
+
+extern "C" Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context)
+{
+    static const auto own = Next<Bool (*)(Display*, GLXDrawable, GLXContext)>("glXMakeCurrent");
+    const Bool made = own(display, drawable, context);
+    if (made) {
+        NoteWindowReady();
+    }
+    return made;
+}
 
 extern "C" void glfwSwapBuffers(GLFWwindow* window)
 {

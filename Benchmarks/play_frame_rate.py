@@ -30,7 +30,7 @@ import sys
 import tempfile
 import time
 
-from startup_benchmark import end, launch, wait_for_first_frame, xdotool
+from startup_benchmark import Pointer, end, launch, wait_for_first_frame, window_of
 
 RECORD = struct.Struct("=Qdd")  # sequence (odd while written), swaps so far, seconds of the latest
 SWEEP_PIXELS = 220  # the pointer's swing either side of the window's middle
@@ -56,6 +56,17 @@ def read_swaps(path):
                     return swaps, seconds
         finally:
             mapped.close()
+
+
+def detail_choices(build):
+    """The detail choices as (name, {key: value}) with the settings each sets, and
+    the level of the recording, as the play benchmark lists them."""
+    listing = subprocess.run([os.path.join(build, "lagunar_play_benchmark"), "--details"], cwd=build,
+                             capture_output=True, text=True, check=True).stdout.split("\n")
+    details = [(words[0], dict(setting.split("=", 1) for setting in words[1:])) for words in
+               (line.split() for line in listing if line and not line.startswith("level"))]
+    level = int(next(line for line in listing if line.startswith("level")).split()[1])
+    return details, level
 
 
 def config_text(build, detail, level):
@@ -85,22 +96,23 @@ def real_frame_rate(build, scratch, detail, level, settle, seconds):
                              scratch, os.path.join(scratch, "shader-cache"))
     try:
         wait_for_first_frame(process, marker)
-        window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
+        window = window_of(process)
         start = time.monotonic()
         last_click = -CLICK_INTERVAL
         first = None
-        while True:
-            now = time.monotonic() - start
-            if first is None and now >= settle:
-                first = read_swaps(counts)
-            if now >= settle + seconds:
-                break
-            x = 512 + int(SWEEP_PIXELS * math.sin(2.0 * math.pi * now / SWEEP_PERIOD))
-            xdotool("mousemove", "--window", window, x, 500)
-            if now - last_click >= CLICK_INTERVAL:
-                xdotool("click", "--window", window, 1)
-                last_click = now
-            time.sleep(MOVE_INTERVAL)
+        with Pointer() as pointer:
+            while True:
+                now = time.monotonic() - start
+                if first is None and now >= settle:
+                    first = read_swaps(counts)
+                if now >= settle + seconds:
+                    break
+                x = 512 + int(SWEEP_PIXELS * math.sin(2.0 * math.pi * now / SWEEP_PERIOD))
+                pointer.move_to(window, x, 500)
+                if now - last_click >= CLICK_INTERVAL:
+                    pointer.click()
+                    last_click = now
+                time.sleep(MOVE_INTERVAL)
         last = read_swaps(counts)
         if process.poll() is not None:
             raise RuntimeError(f"lagunar ended with status {process.returncode} in play")
@@ -138,11 +150,7 @@ def main():
     if "DISPLAY" not in os.environ:
         sys.exit("play frame rate: set DISPLAY to an X server")
     os.environ.setdefault("ALSOFT_DRIVERS", "null")
-    listing = subprocess.run([os.path.join(args.build, "lagunar_play_benchmark"), "--details"], cwd=args.build,
-                             capture_output=True, text=True, check=True).stdout.split("\n")
-    details = [(words[0], dict(setting.split("=", 1) for setting in words[1:])) for words in
-               (line.split() for line in listing if line and not line.startswith("level"))]
-    level = int(next(line for line in listing if line.startswith("level")).split()[1])
+    details, level = detail_choices(args.build)
 
     load_start = os.getloadavg()[0]
     rows = {}

@@ -14,11 +14,14 @@ passes over --seconds of play, from the first frame after the launch.
 Run it in the build folder (it needs lagunar_qt, Config.cfg, Resources/ and the
 probe there), with an X display (DISPLAY) and xdotool:
 
-    python3 Benchmarks/qt_game_speed.py [--runs 3] [--seconds 20]
+    python3 Benchmarks/qt_game_speed.py [--runs 3] [--seconds 20] [--detail NAME]
         [--water-image-size 512|256|128] [--render-scale 25..100]
 
-With a detail option the program runs in a scratch folder beside the build's
-Resources/, with the build's Config.cfg changed to that detail.
+--detail takes every setting of a detail choice of the options (High, Medium,
+Low), as lagunar_play_benchmark --details lists them; the other two set one
+setting each, over the choice if both are given. With a detail the program runs
+in a scratch folder beside the build's Resources/, with the build's Config.cfg
+changed to that detail.
 
 The last line is "game speed X.XX", the median of the runs.
 """
@@ -33,7 +36,8 @@ import sys
 import tempfile
 import time
 
-from startup_benchmark import MOUSE_INTERVAL, MOUSE_STEP, end, xdotool
+from play_frame_rate import detail_choices
+from startup_benchmark import MOUSE_INTERVAL, MOUSE_STEP, Pointer, end, window_of
 
 START_TIMEOUT = 60.0  # seconds until the first frame
 POLL_INTERVAL = 0.01  # seconds
@@ -109,15 +113,15 @@ def one_run(build, seconds, detail):
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for_frame(process, clock)
-            window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
-            xdotool("mousemove", "--window", window, *VIEW_POINT)
-            xdotool("click", "--window", window, 1)
-            start = wait_for_frame(process, clock, time.clock_gettime(time.CLOCK_MONOTONIC))
-            step = MOUSE_STEP
-            while time.clock_gettime(time.CLOCK_MONOTONIC) < start[1] + seconds:
-                xdotool("mousemove_relative", "--", step, 0)
-                step = -step
-                time.sleep(MOUSE_INTERVAL)
+            with Pointer() as pointer:
+                pointer.move_to(window_of(process), *VIEW_POINT)
+                pointer.click()
+                start = wait_for_frame(process, clock, time.clock_gettime(time.CLOCK_MONOTONIC))
+                step = MOUSE_STEP
+                while time.clock_gettime(time.CLOCK_MONOTONIC) < start[1] + seconds:
+                    pointer.move_by(step, 0)
+                    step = -step
+                    time.sleep(MOUSE_INTERVAL)
             stop = wait_for_frame(process, clock, start[1] + seconds)
             return (stop[0] - start[0]) / (stop[1] - start[1])
         finally:
@@ -130,12 +134,18 @@ def main():
     parser.add_argument("--build", default=os.getcwd(), help="folder with lagunar_qt, Resources/ and the probe")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20.0, help="wall seconds of play per run")
+    parser.add_argument("--detail", help="a detail choice of the options: High, Medium or Low")
     parser.add_argument("--water-image-size", type=int, choices=(512, 256, 128),
                         help="texels a side of the water's images (WaterImageSize)")
     parser.add_argument("--render-scale", type=int, choices=range(25, 101), metavar="25..100",
                         help="percent of the window drawn in 3D (RenderScale)")
     args = parser.parse_args()
     detail = {}
+    if args.detail:
+        choices = dict(detail_choices(args.build)[0])
+        if args.detail not in choices:
+            sys.exit(f"game speed benchmark: the detail choices are {', '.join(choices)}")
+        detail.update(choices[args.detail])
     if args.water_image_size is not None:
         detail["WaterImageSize"] = args.water_image_size
     if args.render_scale is not None:

@@ -13,7 +13,10 @@ warm start both; a third row has the shader cache but no model cache files. The
 benchmark keeps its own shader cache folder (MESA_SHADER_CACHE_DIR), so what it
 reports does not depend on what ran on the machine before. The same is measured
 for a bare OpenGL window (Mesa's glxgears, 1024 x 768) as the floor of this
-machine and driver, in the same run.
+machine and driver, in the same run. Each warm start is split at the moment its
+window and OpenGL context are ready (noted by the probe too): before it, loading
+the libraries and the driver and opening the window, which the bare window pays
+as well; after it, what the program does until its first frame is on screen.
 
 Every run happens in a scratch folder holding a copy of Resources/ and a
 Config.cfg for a 1024 x 768 window. The first frame is noted by the probe
@@ -25,6 +28,8 @@ xdotool. Run it from anywhere:
 """
 
 import argparse
+import collections
+import ctypes
 import os
 import shutil
 import signal
@@ -40,6 +45,7 @@ FIRST_FRAME_TIMEOUT = 60.0  # seconds
 POLL_INTERVAL = 0.005  # seconds
 MOUSE_STEP = 40  # pixels, the paddle's sideways moves in play
 MOUSE_INTERVAL = 0.25  # seconds between them
+CLICK_HOLD = 0.15  # seconds a click holds the button down, longer than the slowest frame in play
 WARM_SHADER_CACHE = "shader-cache"  # folder in the scratch folder
 
 
@@ -72,6 +78,11 @@ def launch(command, probe, scratch, shader_cache=None):
     return process, marker
 
 
+# Seconds from the launch until the first frame, and until the window and its
+# context were ready (the probe notes both).
+Start = collections.namedtuple("Start", "first_frame window")
+
+
 def wait_for_first_frame(process, marker):
     deadline = time.monotonic() + FIRST_FRAME_TIMEOUT
     while not os.path.exists(marker):
@@ -81,7 +92,8 @@ def wait_for_first_frame(process, marker):
             raise RuntimeError(f"{process.args[0]} showed no frame in time")
         time.sleep(POLL_INTERVAL)
     with open(marker) as file:
-        return float(file.read())
+        first_frame, window = (float(field) for field in file.read().split())
+    return Start(first_frame, window)
 
 
 def end(process):
@@ -105,17 +117,68 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout
 
 
+class Pointer:
+    """The X pointer, moved and clicked over one connection of this process
+    (XWarpPointer and the XTEST extension), so that a program in play gets its
+    input as from a mouse. Starting xdotool for every move took some 8 ms of
+    processor time each, twenty times a second, from the program being
+    measured on a machine of two cores."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("the X display could not be opened")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.x11.XCloseDisplay(self.display)
+
+    def move_to(self, window, x, y):
+        """To (x, y) inside the window."""
+        self.x11.XWarpPointer(self.display, 0, window, 0, 0, 0, 0, x, y)
+        self.x11.XFlush(self.display)
+
+    def move_by(self, dx, dy):
+        self.x11.XWarpPointer(self.display, 0, 0, 0, 0, 0, 0, dx, dy)
+        self.x11.XFlush(self.display)
+
+    def click(self, button=1):
+        """Held down for CLICK_HOLD: the game reads the button's state once a
+        frame, and would miss a press released before its next frame."""
+        self.xtst.XTestFakeButtonEvent(self.display, button, True, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(CLICK_HOLD)
+        self.xtst.XTestFakeButtonEvent(self.display, button, False, 0)
+        self.x11.XFlush(self.display)
+
+
+def window_of(process):
+    """The visible window of a process, as a number."""
+    return int(xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0])
+
+
 def play(process, seconds):
     """A click that launches a ball, then the paddle moving to and fro."""
-    window = xdotool("search", "--onlyvisible", "--pid", process.pid).split()[0]
-    xdotool("mousemove", "--window", window, 512, 384)
-    xdotool("click", "--window", window, 1)
-    end_of_play = time.monotonic() + seconds
-    step = MOUSE_STEP
-    while time.monotonic() < end_of_play:
-        xdotool("mousemove_relative", "--", step, 0)
-        step = -step
-        time.sleep(MOUSE_INTERVAL)
+    with Pointer() as pointer:
+        pointer.move_to(window_of(process), 512, 384)
+        pointer.click()
+        end_of_play = time.monotonic() + seconds
+        step = MOUSE_STEP
+        while time.monotonic() < end_of_play:
+            pointer.move_by(step, 0)
+            step = -step
+            time.sleep(MOUSE_INTERVAL)
 
 
 def peak_memory_mb(command, probe, scratch, seconds, player):
@@ -164,13 +227,13 @@ def main():
         cold = []
         for _ in range(args.runs):
             remove_model_caches(resources)
-            cold.append(first_frame_seconds(game, probe, scratch, tempfile.mkdtemp(dir=scratch)))
+            cold.append(first_frame_seconds(game, probe, scratch, tempfile.mkdtemp(dir=scratch)).first_frame)
         # Fills the benchmark's own shader cache.
         first_frame_seconds(game, probe, scratch)
         models_cold = []
         for _ in range(args.runs):
             remove_model_caches(resources)
-            models_cold.append(first_frame_seconds(game, probe, scratch))
+            models_cold.append(first_frame_seconds(game, probe, scratch).first_frame)
         warm = [first_frame_seconds(game, probe, scratch) for _ in range(args.runs)]
         memory = [peak_memory_mb(game, probe, scratch, args.play_seconds, play) for _ in range(args.memory_runs)]
         if floor:
@@ -186,10 +249,15 @@ def main():
     print(f"{'':40} {'median':>8} {'min':>8} {'max':>8}")
     row("cold start to first frame, s", cold, "8.3f")
     row("start without model cache files, s", models_cold, "8.3f")
-    row("warm start to first frame, s", warm, "8.3f")
+    row("warm start to first frame, s", [start.first_frame for start in warm], "8.3f")
+    row("  until the window is ready, s", [start.window for start in warm], "8.3f")
+    row("  from the window to the first frame, s", [start.first_frame - start.window for start in warm], "8.3f")
     row("peak memory in play (VmHWM), MB", memory, "8.1f")
     if floor:
-        row("bare OpenGL window to first frame, s", floor_start, "8.3f")
+        row("bare OpenGL window to first frame, s", [start.first_frame for start in floor_start], "8.3f")
+        row("  until the window is ready, s", [start.window for start in floor_start], "8.3f")
+        row("  from the window to the first frame, s", [start.first_frame - start.window for start in floor_start],
+            "8.3f")
         row("bare OpenGL window peak memory, MB", floor_memory, "8.1f")
 
 
