@@ -103,6 +103,10 @@ def expectation(path, damage):
         return FAIL, [compiling]
     if kind == "cache":
         return START, []
+    # The oasis's models with fewer polygons are loaded only when the player gives
+    # up the detailed scenery, never at the defaults.
+    if kind in ("obj", "mtl") and path.startswith(("Resources/Oasis/terrain-low.", "Resources/Oasis/trees-low.")):
+        return START, []
     if kind == "obj":
         return {"removed": (FAIL, [message("Model could not be loaded"), names_file(path), names_model(path)]),
                 "emptied": (START, []),
