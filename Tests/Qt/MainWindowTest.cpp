@@ -809,8 +809,9 @@ private slots:
             QCheckBox* everyFrame = modal->findChild<QCheckBox*>("WaterEveryFrame");
             QSpinBox* particles = modal->findChild<QSpinBox*>("EffectParticles");
             QCheckBox* scenery = modal->findChild<QCheckBox*>("DetailedScenery");
+            const bool highShown = scenery->isChecked();
             detail->setCurrentIndex(2);
-            lowShown = refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50 &&
+            lowShown = highShown && refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50 &&
                        !scenery->isChecked() && !session->GetGame().HasDetailedScenery();
             refraction->setChecked(false);
             customShown = detail->currentText() == "Custom" && !session->CurrentOptions().settings.waterEveryFrame;
