@@ -11,6 +11,10 @@ namespace {
 
 constexpr int TuftCount = 46;
 constexpr int BushCount = 22;
+constexpr int CardsPerPlant = 3;
+// The lower detail leaves the grass tufts out and crosses two cards a bush.
+constexpr int LowDetailTuftCards = 0;
+constexpr int LowDetailBushCards = 2;
 // How far beyond the shore line plants grow, in world units: never in the
 // water, and thinning out towards the dunes.
 constexpr float NearestToWater = 0.7f;
@@ -163,7 +167,7 @@ void AddUndergrowth(Mesh& mesh, Detail detail)
     mesh.DefineMaterial("Bush", "bush.png");
     Random random(92u);
     mesh.UseMaterial("Grass");
-    Scatter(mesh, random, TuftCount, detail == Detail::Full ? 3 : 0, 0.8f, 1.4f, 0.65f);
+    Scatter(mesh, random, TuftCount, detail == Detail::Full ? CardsPerPlant : LowDetailTuftCards, 0.8f, 1.4f, 0.65f);
     mesh.UseMaterial("Bush");
-    Scatter(mesh, random, BushCount, detail == Detail::Full ? 3 : 2, 1.0f, 2.2f, 0.8f);
+    Scatter(mesh, random, BushCount, detail == Detail::Full ? CardsPerPlant : LowDetailBushCards, 1.0f, 2.2f, 0.8f);
 }
