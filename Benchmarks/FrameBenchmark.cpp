@@ -19,7 +19,8 @@
 //   the surface; the surface is then timed within the window scene),
 //   --water-every-second-frame (the passes on alternate frames) and
 //   --effect-particles 10..100 (the explosion's share of smoke and fire, with
-//   --explosion); below 100% render scale also the ways the drawn frame could be
+//   --explosion) and --low-polygon-scenery (the oasis's ground and trees with
+//   fewer polygons); below 100% render scale also the ways the drawn frame could be
 //   scaled up to the window, each timed alone.
 // Beside the wall-clock time it reports the processor time of the whole process
 // (the driver's rendering threads included), which a busy machine disturbs less.
@@ -29,7 +30,8 @@
 // Run it in the build folder (it needs Config.cfg and Resources/), on an X display:
 //   lagunar_frame_benchmark [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud]
 //                           [--water-image-size 512|256|128] [--render-scale 25..100] [--without-refraction]
-//                           [--water-every-second-frame] [--effect-particles 10..100] [--screenshot FILE.png]
+//                           [--water-every-second-frame] [--effect-particles 10..100] [--low-polygon-scenery]
+//                           [--screenshot FILE.png]
 // The whole frame and the screenshot carry the on-screen display, as the game shows
 // it by default; --without-hud leaves it out of both, as "ShowHud = 0" does.
 // The screenshot is one more frame of the same play, drawn after the measurements
@@ -78,11 +80,13 @@ struct Options {
     bool refraction = true;
     bool waterEveryFrame = true;
     int effectParticles = 100; // percent
+    bool detailedScenery = true;
     std::string screenshot;
 
     bool DetailChosen() const
     {
-        return waterImageSize != 512 || renderScale != 100 || !refraction || !waterEveryFrame || effectParticles != 100;
+        return waterImageSize != 512 || renderScale != 100 || !refraction || !waterEveryFrame ||
+               effectParticles != 100 || !detailedScenery;
     }
 };
 
@@ -120,6 +124,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (options.effectParticles < 10 || options.effectParticles > 100) {
                 return false;
             }
+        } else if (arg == "--low-polygon-scenery") {
+            options.detailedScenery = false;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
         } else {
@@ -570,10 +576,11 @@ void ReportDetail(const Options& options, int drawnWidth, int drawnHeight, const
                   const Measurement& detail, const std::vector<Samples>& scaleUps)
 {
     std::printf("\ndetail: water images %d texels, render scale %d%% (the 3D frame drawn at %d x %d),\n"
-                "refraction %s, water images every%s frame, %d%% of the effect particles\n",
+                "refraction %s, water images every%s frame, %d%% of the effect particles,\n"
+                "%s scenery\n",
                 options.waterImageSize, options.renderScale, drawnWidth, drawnHeight,
-                options.refraction ? "drawn" : "off", options.waterEveryFrame ? "" : " second",
-                options.effectParticles);
+                options.refraction ? "drawn" : "off", options.waterEveryFrame ? "" : " second", options.effectParticles,
+                options.detailedScenery ? "detailed" : "low-polygon");
     std::printf("%-26s %9s %9s %9s\n", "milliseconds", "median", "90th pct", "cpu");
     PrintRow("whole frame, default", defaults.frames);
     PrintRow("whole frame, this detail", detail.frames);
@@ -613,7 +620,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s [--full-hd] [--frames N] [--warm-up N] [--explosion] [--without-hud] "
                      "[--water-image-size 512|256|128] [--render-scale 25..100] [--without-refraction] "
-                     "[--water-every-second-frame] [--effect-particles 10..100] [--screenshot FILE.png]\n",
+                     "[--water-every-second-frame] [--effect-particles 10..100] [--low-polygon-scenery] "
+                     "[--screenshot FILE.png]\n",
                      argv[0]);
         return 2;
     }
@@ -652,6 +660,7 @@ int main(int argc, char** argv)
                 values.settings.waterRefraction = options.refraction;
                 values.settings.waterEveryFrame = options.waterEveryFrame;
                 values.settings.effectParticles = options.effectParticles;
+                values.settings.detailedScenery = options.detailedScenery;
                 session.ApplyOptions(values);
                 drawnWidth = session.GetScaledFrame().DrawnWidth();
                 drawnHeight = session.GetScaledFrame().DrawnHeight();

@@ -2,7 +2,8 @@
 // model through the resource cache, every texture as an OpenGL texture, the ball
 // shaders through `Shader`. Besides loading, they must keep the promises the game
 // relies on: the frame budget, the sky seen from inside, the lagoon under the
-// water plane, and block and paddle boxes that balls and coins run into.
+// water plane, block and paddle boxes that balls and coins run into, and the
+// lower detail's scenery: the same oasis, shores included, of far fewer triangles.
 
 #include "GLContext.h"
 #include "Geometry.h"
@@ -26,15 +27,11 @@ namespace {
 const char* const Scenery[] = {"SkySphere/SkySphere.obj", "Oasis/terrain.obj", "Oasis/trees.obj"};
 const char* const Blocks[] = {"Block/Block.obj", "ExplosionBlock/Dynamite.obj", "ExtraBlock/Barrel.obj",
                               "LauncherBlock/LauncherBlock.obj"};
-const char* const Models[] = {"SkySphere/SkySphere.obj",
-                              "Oasis/terrain.obj",
-                              "Oasis/trees.obj",
-                              "Block/Block.obj",
-                              "ExplosionBlock/Dynamite.obj",
-                              "Extra01/Extra.obj",
-                              "ExtraBlock/Barrel.obj",
-                              "LauncherBlock/LauncherBlock.obj",
-                              "Paddle/Paddle.obj"};
+const char* const Models[] = {"SkySphere/SkySphere.obj",         "Oasis/terrain.obj",   "Oasis/trees.obj",
+                              "Oasis/terrain-low.obj",           "Oasis/trees-low.obj", "Block/Block.obj",
+                              "ExplosionBlock/Dynamite.obj",     "Extra01/Extra.obj",   "ExtraBlock/Barrel.obj",
+                              "LauncherBlock/LauncherBlock.obj", "Paddle/Paddle.obj"};
+const char* const Terrains[] = {"Oasis/terrain.obj", "Oasis/terrain-low.obj"};
 const char* const Sprites[] = {"Particles/Rauch.png", "Particles/Sparkle.png", "Particles/Fire.png"};
 
 // Every frame draws the scenery three times (two water passes and the view).
@@ -103,6 +100,80 @@ bool PowerOfTwo(GLint n)
 bool MeetsInZ(const CollisionModel& box, float low, float high)
 {
     return box.minZ <= high && box.maxZ >= low;
+}
+
+void CheckLagoonAndShores(const StaticModel& terrain)
+{
+    size_t underField = 0;
+    size_t shore = 0;
+    for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
+        // Boulders may reach under the water anywhere along the shore, and the
+        // shore's underlay lies under it; the ground itself must rise there.
+        const std::string& texture = terrain.subMeshes[entry].material.texturePath;
+        const bool ground = texture.find("rock") == std::string::npos && texture.find("underlay") == std::string::npos;
+        const size_t first = 3 * static_cast<size_t>(terrain.subMeshes[entry].firstFace);
+        const size_t end = 3 * static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace);
+        for (size_t corner = first; corner < end; ++corner) {
+            const Vec p = Corner(terrain.positions, corner);
+            EXPECT_LT(std::sqrt(p.x * p.x + p.y * p.y), SkyScale) << "ground beyond the sky dome";
+            const bool outsideWater = p.x < WaterMinX || p.x > WaterMaxX || p.y < WaterMinY || p.y > WaterMaxY;
+            if (outsideWater) {
+                EXPECT_GT(p.z, 0.0f) << "a hole in the ground at " << p.x << ", " << p.y;
+            }
+            if (std::fabs(p.x) < 9.0f && p.y > -4.0f && p.y < 11.0f) {
+                EXPECT_LT(p.z, 0.0f) << "something above the water in the field at " << p.x << ", " << p.y;
+                ++underField;
+            }
+            // A world unit beyond the walls, where the coarser grid of the
+            // lower detail has its first line past the shore.
+            const bool besideSideWall = std::fabs(p.x) > 10.4f && std::fabs(p.x) < 11.1f && p.y > -4.0f && p.y < 11.0f;
+            const bool behindFarWall = p.y > 12.4f && p.y < 13.1f && std::fabs(p.x) < 9.0f;
+            if (ground && (besideSideWall || behindFarWall)) {
+                EXPECT_GT(p.z, 0.0f) << "no shore at " << p.x << ", " << p.y;
+                ++shore;
+            }
+        }
+    }
+    EXPECT_GT(underField, 0u);
+    EXPECT_GT(shore, 0u);
+}
+
+// The refraction image keeps only what lies under the water. Along the shore
+// the waves make the water sample it a little beyond the waterline, where the
+// beach has been clipped away: the underlay must be there, under the water.
+void CheckShoreUnderlay(const StaticModel& terrain)
+{
+    std::vector<std::array<Vec, 3>> underlay;
+    for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
+        if (terrain.subMeshes[entry].material.texturePath.find("underlay") == std::string::npos) {
+            continue;
+        }
+        for (size_t t = static_cast<size_t>(terrain.subMeshes[entry].firstFace);
+             t < static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace); ++t) {
+            underlay.push_back({Corner(terrain.positions, 3 * t), Corner(terrain.positions, 3 * t + 1),
+                                Corner(terrain.positions, 3 * t + 2)});
+            for (const Vec& corner : underlay.back()) {
+                EXPECT_LT(corner.z, 0.0f) << "underlay above the water at " << corner.x << ", " << corner.y;
+            }
+        }
+    }
+    // Half a world unit beyond the side and far shores, which stand at the walls.
+    const auto covered = [&underlay](float x, float y) {
+        for (const auto& [a, b, c] : underlay) {
+            const float ab = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            const float bc = (c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x);
+            const float ca = (a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x);
+            if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (float along = -9.0f; along <= 9.0f; along += 0.5f) {
+        EXPECT_TRUE(covered(-10.5f, along)) << "left shore at y = " << along;
+        EXPECT_TRUE(covered(10.5f, along)) << "right shore at y = " << along;
+        EXPECT_TRUE(covered(along, 12.5f)) << "far shore at x = " << along;
+    }
 }
 
 class AssetsTest : public GLTest {};
@@ -175,6 +246,35 @@ TEST_F(AssetsTest, SceneryStaysWithinTheTriangleBudget)
         triangles += Triangles(ModelAt(path));
     }
     EXPECT_LT(triangles, SceneryTriangleBudget);
+}
+
+// What the lower detail saves is vertex work: its models must be much smaller,
+// yet fill the same space, or the oasis would look another one.
+TEST_F(AssetsTest, LowPolygonSceneryIsTheSameOasisWithFarFewerTriangles)
+{
+    const struct {
+        const char* full;
+        const char* low;
+        double largestShare; // of the full model's triangles
+    } pairs[] = {
+        {"Oasis/terrain.obj", "Oasis/terrain-low.obj", 0.4},
+        {"Oasis/trees.obj", "Oasis/trees-low.obj", 0.5},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.low);
+        const StaticModel& full = ModelAt(pair.full);
+        const StaticModel& low = ModelAt(pair.low);
+        EXPECT_LT(static_cast<double>(Triangles(low)), pair.largestShare * static_cast<double>(Triangles(full)));
+        const CollisionModel fullBox = full.GetBoundingBox();
+        const CollisionModel lowBox = low.GetBoundingBox();
+        constexpr float Reach = 0.5f; // world units
+        EXPECT_NEAR(lowBox.minX, fullBox.minX, Reach);
+        EXPECT_NEAR(lowBox.maxX, fullBox.maxX, Reach);
+        EXPECT_NEAR(lowBox.minY, fullBox.minY, Reach);
+        EXPECT_NEAR(lowBox.maxY, fullBox.maxY, Reach);
+        EXPECT_NEAR(lowBox.minZ, fullBox.minZ, Reach);
+        EXPECT_NEAR(lowBox.maxZ, fullBox.maxZ, Reach);
+    }
 }
 
 TEST_F(AssetsTest, TexturesAreSquarePowersOfTwoWithinTheSizeBudget)
@@ -293,75 +393,17 @@ TEST_F(AssetsTest, BonusCoinIsSmall)
 
 TEST_F(AssetsTest, LagoonLiesUnderTheWaterAndItsShoresStandAtTheWalls)
 {
-    const StaticModel& terrain = ModelAt("Oasis/terrain.obj");
-    size_t underField = 0;
-    size_t shore = 0;
-    for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
-        // Boulders may reach under the water anywhere along the shore, and the
-        // shore's underlay lies under it; the ground itself must rise there.
-        const std::string& texture = terrain.subMeshes[entry].material.texturePath;
-        const bool ground = texture.find("rock") == std::string::npos && texture.find("underlay") == std::string::npos;
-        const size_t first = 3 * static_cast<size_t>(terrain.subMeshes[entry].firstFace);
-        const size_t end = 3 * static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace);
-        for (size_t corner = first; corner < end; ++corner) {
-            const Vec p = Corner(terrain.positions, corner);
-            EXPECT_LT(std::sqrt(p.x * p.x + p.y * p.y), SkyScale) << "ground beyond the sky dome";
-            const bool outsideWater = p.x < WaterMinX || p.x > WaterMaxX || p.y < WaterMinY || p.y > WaterMaxY;
-            if (outsideWater) {
-                EXPECT_GT(p.z, 0.0f) << "a hole in the ground at " << p.x << ", " << p.y;
-            }
-            if (std::fabs(p.x) < 9.0f && p.y > -4.0f && p.y < 11.0f) {
-                EXPECT_LT(p.z, 0.0f) << "something above the water in the field at " << p.x << ", " << p.y;
-                ++underField;
-            }
-            const bool besideSideWall = std::fabs(p.x) > 10.4f && std::fabs(p.x) < 11.0f && p.y > -4.0f && p.y < 11.0f;
-            const bool behindFarWall = p.y > 12.4f && p.y < 13.0f && std::fabs(p.x) < 9.0f;
-            if (ground && (besideSideWall || behindFarWall)) {
-                EXPECT_GT(p.z, 0.0f) << "no shore at " << p.x << ", " << p.y;
-                ++shore;
-            }
-        }
+    for (const char* path : Terrains) {
+        SCOPED_TRACE(path);
+        CheckLagoonAndShores(ModelAt(path));
     }
-    EXPECT_GT(underField, 0u);
-    EXPECT_GT(shore, 0u);
 }
 
-// The refraction image keeps only what lies under the water. Along the shore
-// the waves make the water sample it a little beyond the waterline, where the
-// beach has been clipped away: the underlay must be there, under the water.
 TEST_F(AssetsTest, ShoreUnderlayLiesUnderTheWaterJustBeyondTheWaterline)
 {
-    const StaticModel& terrain = ModelAt("Oasis/terrain.obj");
-    std::vector<std::array<Vec, 3>> underlay;
-    for (size_t entry = 0; entry + 1 < terrain.subMeshes.size(); ++entry) {
-        if (terrain.subMeshes[entry].material.texturePath.find("underlay") == std::string::npos) {
-            continue;
-        }
-        for (size_t t = static_cast<size_t>(terrain.subMeshes[entry].firstFace);
-             t < static_cast<size_t>(terrain.subMeshes[entry + 1].firstFace); ++t) {
-            underlay.push_back({Corner(terrain.positions, 3 * t), Corner(terrain.positions, 3 * t + 1),
-                                Corner(terrain.positions, 3 * t + 2)});
-            for (const Vec& corner : underlay.back()) {
-                EXPECT_LT(corner.z, 0.0f) << "underlay above the water at " << corner.x << ", " << corner.y;
-            }
-        }
-    }
-    // Half a world unit beyond the side and far shores, which stand at the walls.
-    const auto covered = [&underlay](float x, float y) {
-        for (const auto& [a, b, c] : underlay) {
-            const float ab = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-            const float bc = (c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x);
-            const float ca = (a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x);
-            if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (float along = -9.0f; along <= 9.0f; along += 0.5f) {
-        EXPECT_TRUE(covered(-10.5f, along)) << "left shore at y = " << along;
-        EXPECT_TRUE(covered(10.5f, along)) << "right shore at y = " << along;
-        EXPECT_TRUE(covered(along, 12.5f)) << "far shore at x = " << along;
+    for (const char* path : Terrains) {
+        SCOPED_TRACE(path);
+        CheckShoreUnderlay(ModelAt(path));
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(ConfigFileTest, PlayerSettingsTakeTheirDefaultsAndRejectWhatNoProgramCanD
     EXPECT_EQ(defaults.waterImageSize, 512);
     EXPECT_EQ(defaults.renderScale, 100);
     // A file from before the detail's savings draws as it always did.
-    EXPECT_TRUE(defaults.waterRefraction && defaults.waterEveryFrame);
+    EXPECT_TRUE(defaults.waterRefraction && defaults.waterEveryFrame && defaults.detailedScenery);
     EXPECT_EQ(defaults.effectParticles, 100);
 
     const PlayerSettings chosen = ReadPlayerSettings(ConfigFile(

@@ -21,7 +21,7 @@ TEST(OptionsMenuTest, ChoosingStopsAtTheEnds)
         menu.Down();
     }
     EXPECT_EQ(menu.Chosen(), OptionsMenu::Count - 1);
-    EXPECT_EQ(menu.ChosenOption(), Option::EffectParticles);
+    EXPECT_EQ(menu.ChosenOption(), Option::DetailedScenery);
     menu.Choose(2);
     EXPECT_EQ(menu.ChosenOption(), Option::SoundVolume);
 }
@@ -72,13 +72,16 @@ TEST(OptionsMenuTest, EachSettingChangesAStepAndStopsAtItsEnds)
          "Smoke and fire particles   100%"},
         {Option::EffectParticles, [](OptionValues& v) { v.settings.effectParticles = 10; }, -1,
          "Smoke and fire particles   10%", "Smoke and fire particles   10%"},
+        {Option::DetailedScenery, [](OptionValues&) {}, -1, "Detailed scenery   on", "Detailed scenery   off"},
+        {Option::DetailedScenery, [](OptionValues& v) { v.settings.detailedScenery = false; }, 1,
+         "Detailed scenery   off", "Detailed scenery   on"},
     };
     // Detail and what it gives up read each other: a choice shows in every line
     // of the family, a change of one of the others in Detail's.
     const auto inDetailFamily = [](size_t line) {
         const Option option = static_cast<Option>(line);
         return option == Option::Detail || option == Option::WaterRefraction || option == Option::WaterEveryFrame ||
-               option == Option::EffectParticles;
+               option == Option::EffectParticles || option == Option::DetailedScenery;
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.before + (row.direction > 0 ? ", Right" : ", Left"));
@@ -110,12 +113,14 @@ TEST(OptionsMenuTest, EachDetailChoiceSetsAllItGivesUpAndAnyOtherValueReadsAsCus
         const char* refraction;
         const char* images;
         const char* particles;
+        const char* scenery;
     } cases[] = {
-        {0, "Detail   High", "Water refraction   on", "Water images   every frame", "Smoke and fire particles   100%"},
+        {0, "Detail   High", "Water refraction   on", "Water images   every frame", "Smoke and fire particles   100%",
+         "Detailed scenery   on"},
         {1, "Detail   Medium", "Water refraction   on", "Water images   every second frame",
-         "Smoke and fire particles   100%"},
+         "Smoke and fire particles   100%", "Detailed scenery   off"},
         {2, "Detail   Low", "Water refraction   on", "Water images   every second frame",
-         "Smoke and fire particles   50%"},
+         "Smoke and fire particles   50%", "Detailed scenery   off"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.detail);
@@ -128,10 +133,12 @@ TEST(OptionsMenuTest, EachDetailChoiceSetsAllItGivesUpAndAnyOtherValueReadsAsCus
         EXPECT_EQ(line(values, Option::WaterRefraction), row.refraction);
         EXPECT_EQ(line(values, Option::WaterEveryFrame), row.images);
         EXPECT_EQ(line(values, Option::EffectParticles), row.particles);
+        EXPECT_EQ(line(values, Option::DetailedScenery), row.scenery);
         EXPECT_EQ(DetailChoiceOf(values.settings), row.steps);
 
         // Any one of them changed alone leaves the choice, and changed back returns to it.
-        for (const Option option : {Option::WaterRefraction, Option::WaterEveryFrame, Option::EffectParticles}) {
+        for (const Option option :
+             {Option::WaterRefraction, Option::WaterEveryFrame, Option::EffectParticles, Option::DetailedScenery}) {
             menu.Choose(static_cast<size_t>(option));
             for (const int direction : {-1, 1}) {
                 const OptionValues changed = menu.Changed(values, direction);

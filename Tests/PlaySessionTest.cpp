@@ -791,6 +791,29 @@ PlayerSettings AtDetail(const char* name)
     return settings;
 }
 
+class SceneryLoadTest : public GLTest {
+protected:
+    struct LowDetailSession : SessionOwner {
+        LowDetailSession() : SessionOwner(FrontEnd(), AtDetail("Low")) {}
+        using SessionOwner::session;
+    };
+};
+
+TEST_F(SceneryLoadTest, AGameStartedAtLowLoadsOnlyTheSceneryWithFewerPolygons)
+{
+    // The loader names every model file it reads, the OBJ file or its cache.
+    ::testing::internal::CaptureStdout();
+    const LowDetailSession low;
+    const std::string loaded = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(low.session->GetGame().HasDetailedScenery());
+    for (const char* model : {"Oasis/terrain.obj", "Oasis/trees.obj"}) {
+        EXPECT_EQ(loaded.find(model), std::string::npos) << model;
+    }
+    for (const char* model : {"Oasis/terrain-low.obj", "Oasis/trees-low.obj"}) {
+        EXPECT_NE(loaded.find(model), std::string::npos) << model;
+    }
+}
+
 PlayerSettings AtRenderScale(int renderScale)
 {
     PlayerSettings settings;
@@ -955,14 +978,16 @@ TEST_F(OptionsSessionTest, TheScreenHoldsTheGameAndEachChangeTakesEffectAndIsWri
     const Game& game = session->GetGame();
     EXPECT_EQ(game.water.passInterval, 2);
     EXPECT_EQ(game.effectParticles, 50);
+    EXPECT_FALSE(game.HasDetailedScenery());
     const std::vector<std::string> low = LinesOf(settingsCopy);
-    for (const char* line : {"WaterEveryFrame = 0", "EffectParticles = 50"}) {
+    for (const char* line : {"WaterEveryFrame = 0", "EffectParticles = 50", "DetailedScenery = 0"}) {
         EXPECT_NE(std::find(low.begin(), low.end(), line), low.end()) << line;
     }
     session->ChangeOption(-1);
     session->ChangeOption(-1);
     EXPECT_EQ(game.water.passInterval, 1);
     EXPECT_EQ(game.effectParticles, 100);
+    EXPECT_TRUE(game.HasDetailedScenery());
 
     session->ToggleOptions();
     EXPECT_FALSE(session->IsPaused());

@@ -5,7 +5,9 @@
 // share of the window; every other choice draws the same scene, water and
 // reflection included, over the whole window without OpenGL errors; so does each
 // saving of the lower details (the water without its refraction pass, its images
-// on alternate frames), keeping the oasis mirrored in the lagoon; and changing
+// on alternate frames, the scenery with fewer polygons), keeping the oasis
+// mirrored in the lagoon; the full scenery, loaded again, draws the frame it drew
+// before to the pixel; and changing
 // the detail again and again keeps no OpenGL object that one change does not keep.
 
 #include "ScaledFrame.h"
@@ -172,17 +174,20 @@ TEST_F(ScaledFrameTest, EachSavingKeepsTheOasisMirroredInTheLagoon)
         Detail detail;
         bool refraction;
         int passInterval; // frames
+        bool detailedScenery;
     } savings[] = {
-        {"no refraction", {512, 100}, false, 1},
-        {"every second frame", {512, 100}, true, 2},
-        {"Medium", {256, 80}, true, 2},
-        {"Low", {256, 60}, true, 2},
-        {"Low without refraction", {256, 60}, false, 2},
+        {"no refraction", {512, 100}, false, 1, true},
+        {"every second frame", {512, 100}, true, 2, true},
+        {"low-polygon scenery", {512, 100}, true, 1, false},
+        {"Medium", {256, 80}, true, 2, true},
+        {"Low", {256, 60}, true, 2, false},
+        {"Low without refraction", {256, 60}, false, 2, false},
     };
     for (const auto& saving : savings) {
         SCOPED_TRACE(saving.name);
         Choose(saving.detail);
         game.water.SetRefraction(saving.refraction);
+        game.SetDetailedScenery(saving.detailedScenery);
         game.water.passInterval = saving.passInterval;
         game.water.RedrawPasses();
         // The frame that draws the passes and the one that shows them again.
@@ -195,6 +200,19 @@ TEST_F(ScaledFrameTest, EachSavingKeepsTheOasisMirroredInTheLagoon)
             EXPECT_LT(WaterDifference(full, drawn), WaterDifference(unmirrored, drawn) / 2.0);
         }
     }
+}
+
+TEST_F(ScaledFrameTest, TheFullSceneryLoadedAgainDrawsTheFrameItDrewBefore)
+{
+    Choose({512, 100});
+    const std::vector<GLubyte> full = DrawFrame();
+    game.SetDetailedScenery(false);
+    const std::vector<GLubyte> low = DrawFrame();
+    // The same oasis, but not the same models.
+    EXPECT_GT(MeanDifference(full, low), 0.0);
+    EXPECT_LT(MeanDifference(full, low), 12.0);
+    game.SetDetailedScenery(true);
+    EXPECT_EQ(MeanDifference(full, DrawFrame()), 0.0);
 }
 
 TEST_F(ScaledFrameTest, EveryChoiceDrawsTheSceneWithItsWaterOverTheWholeWindow)

@@ -167,14 +167,15 @@ TEST_F(SettingsFileTest, EverySettingWrittenReadsBackTheSame)
         {"WaterRefraction", [](PlayerSettings& s) { s.waterRefraction = false; }},
         {"WaterEveryFrame", [](PlayerSettings& s) { s.waterEveryFrame = false; }},
         {"EffectParticles", [](PlayerSettings& s) { s.effectParticles = 50; }},
+        {"DetailedScenery", [](PlayerSettings& s) { s.detailedScenery = false; }},
         {"PaddleKeySpeed", [](PlayerSettings& s) { s.paddleKeySpeed = 25; }},
         {"MouseSensitivity", [](PlayerSettings& s) { s.mouseSensitivity = 250; }},
         {"PauseOnFocusLoss", [](PlayerSettings& s) { s.pauseOnFocusLoss = false; }},
     };
     const auto fields = [](const PlayerSettings& s) {
         return std::make_tuple(s.showHud, s.sound, s.soundVolume, s.highScores, s.waterImageSize, s.renderScale,
-                               s.waterRefraction, s.waterEveryFrame, s.effectParticles, s.paddleKeySpeed,
-                               s.mouseSensitivity, s.pauseOnFocusLoss);
+                               s.waterRefraction, s.waterEveryFrame, s.effectParticles, s.detailedScenery,
+                               s.paddleKeySpeed, s.mouseSensitivity, s.pauseOnFocusLoss);
     };
     // An older file without the later keys, as a player may have kept it.
     const std::string older = "XRes = 1024\r\nYRes = 768\r\nFullscreen = 0\r\nStartLevel = 0\r\nSoundVolume = 70\r\n";
@@ -342,6 +343,7 @@ TEST(SettingsCheckTest, ABadValueIsNamedWithItsFileLineKeyAndWhatIsExpected)
         {"EffectParticles = 101", "Value out of range", "EffectParticles = 101 is not a whole number from 10 to 100"},
         {"EffectParticles = half", "Value not understood",
          "EffectParticles = half is not a whole number from 10 to 100"},
+        {"DetailedScenery = low", "Value not understood", "DetailedScenery = low is not 1 or 0"},
     };
     const ScratchFolder scratch;
     for (const Case& c : cases) {
@@ -372,7 +374,7 @@ TEST(SettingsCheckTest, TheFirstBadLineIsReportedAndEveryAllowedValuePasses)
                          "XRes = 1\nYRes = 16384\nFullscreen = +1\nStartLevel = 99\nShowHud = -0\n"
                          "SoundVolume = 0\nWaterImageSize = 128\nRenderScale = 25\nPaddleKeySpeed = 100\n"
                          "MouseSensitivity = 400\nPauseOnFocusLoss = 0\nWaterRefraction = 0\nWaterEveryFrame = 0\n"
-                         "EffectParticles = 10\nColour = blue\nStartlevel = -1\n");
+                         "EffectParticles = 10\nDetailedScenery = 0\nColour = blue\nStartlevel = -1\n");
     EXPECT_FALSE(CatchTags([] { CheckSettings(ConfigFile("Config.cfg")); }).thrown);
     ScratchFolder::Write("Config.cfg", "StartLevel = 0\nMouseSensitivity = 25\nEffectParticles = 100\n");
     EXPECT_FALSE(CatchTags([] { CheckSettings(ConfigFile("Config.cfg")); }).thrown);

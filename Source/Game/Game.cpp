@@ -81,12 +81,11 @@ bool IsBallInPlay(const Entity* entity)
 
 } // namespace
 
-Game::Game() : water(this), levelManager(this)
+Game::Game(bool detailedScenery) : water(this), levelManager(this), detailedScenery(detailedScenery)
 {
     entities.AnnounceContactsTo(&events);
     skySphere.Load(ResourcesPath + "SkySphere/SkySphere.obj");
-    terrain.Load(ResourcesPath + "Oasis/terrain.obj");
-    trees.Load(ResourcesPath + "Oasis/trees.obj");
+    LoadScenery();
     // Entities made later find their models in the cache.
     for (const char* model : EntityModels) {
         resourcesManager.GetModel(ResourcesPath + model);
@@ -101,6 +100,30 @@ Game::~Game()
     DeleteParticleSystems();
     // The next game, perhaps in another context, compiles it afresh.
     Ball::sphere.reset();
+}
+
+void Game::LoadScenery()
+{
+    const std::string detail = detailedScenery ? "" : "-low";
+    // Fresh models, so that a load that fails halfway leaves nothing of the
+    // other detail's models behind.
+    terrain = StaticModel();
+    terrain.Load(ResourcesPath + "Oasis/terrain" + detail + ".obj");
+    trees = StaticModel();
+    trees.Load(ResourcesPath + "Oasis/trees" + detail + ".obj");
+}
+
+void Game::SetDetailedScenery(bool detailed)
+{
+    if (detailed != detailedScenery) {
+        detailedScenery = detailed;
+        LoadScenery();
+    }
+}
+
+bool Game::HasDetailedScenery() const
+{
+    return detailedScenery;
 }
 
 void Game::DeleteParticleSystems()

@@ -24,7 +24,9 @@ bool IsBall(const Entity* entity);
 
 class Game {
 public:
-    Game();
+    // Loads the oasis's full models, or with detailedScenery false those with
+    // fewer polygons, so that a game at low detail also starts with less to load.
+    explicit Game(bool detailedScenery = true);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -69,6 +71,10 @@ public:
     // A front end takes them after each update; untaken ones are dropped when they
     // pile up.
     void TakeEvents(std::vector<GameEvent>& taken);
+    // Replaces the oasis's ground and trees with those of the other detail;
+    // nothing to do when they are loaded already.
+    void SetDetailedScenery(bool detailed);
+    bool HasDetailedScenery() const;
 
     // Taken modulo 3: 0 above the paddle, 1 behind the field, 2 the front end's own view.
     int cameraMode = 0;
@@ -91,6 +97,7 @@ private:
     void DrawEffects();
     void StartLevel();
     void DeleteParticleSystems();
+    void LoadScenery();
 
     bool gameOver = true;
     bool lossAnnounced = false; // GameLost, once per game
@@ -99,6 +106,7 @@ private:
     GameEventQueue events;
     LevelManager levelManager;
     StaticModel skySphere;
+    bool detailedScenery;
     StaticModel terrain;
     StaticModel trees;
 };

@@ -45,13 +45,17 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
     particles->setSingleStep(EffectParticlesStep);
     particles->setSuffix(" %");
     form->addRow(tr("Smo&ke and fire particles"), particles);
+    QCheckBox* scenery = new QCheckBox(this);
+    scenery->setObjectName("DetailedScenery");
+    form->addRow(tr("Detailed sc&enery"), scenery);
 
     // The detail's widgets show the values given, and the choice they make: values
     // of the player's own show as "Custom", an entry that exists only while they do.
-    const auto showDetail = [this, detail, refraction, everyFrame, particles] {
+    const auto showDetail = [this, detail, refraction, everyFrame, particles, scenery] {
         const PlayerSettings& shown = values.settings;
         const QSignalBlocker blockers[] = {QSignalBlocker(detail), QSignalBlocker(refraction),
-                                           QSignalBlocker(everyFrame), QSignalBlocker(particles)};
+                                           QSignalBlocker(everyFrame), QSignalBlocker(particles),
+                                           QSignalBlocker(scenery)};
         const std::optional<size_t> chosen = DetailChoiceOf(shown);
         const int custom = static_cast<int>(DetailChoiceCount);
         if (!chosen && detail->count() == custom) {
@@ -63,6 +67,7 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
         refraction->setChecked(shown.waterRefraction);
         everyFrame->setChecked(shown.waterEveryFrame);
         particles->setValue(shown.effectParticles);
+        scenery->setChecked(shown.detailedScenery);
     };
     showDetail();
     connect(detail, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, showDetail](int index) {
@@ -84,6 +89,8 @@ PreferencesDialog::PreferencesDialog(const OptionValues& start, Apply apply, QWi
     connect(particles, QOverload<int>::of(&QSpinBox::valueChanged), this, [changeDetail](int percent) {
         changeDetail([percent](PlayerSettings& changed) { changed.effectParticles = percent; });
     });
+    connect(scenery, &QCheckBox::toggled, this,
+            [changeDetail](bool on) { changeDetail([on](PlayerSettings& changed) { changed.detailedScenery = on; }); });
 
     const auto addSwitch = [this, form](const QString& label, const char* name, bool on, auto set) {
         QCheckBox* box = new QCheckBox(this);

@@ -44,6 +44,7 @@ void ApplyDetailChoice(size_t choice, PlayerSettings& settings)
     settings.waterRefraction = detail.waterRefraction;
     settings.waterEveryFrame = detail.waterEveryFrame;
     settings.effectParticles = detail.effectParticles;
+    settings.detailedScenery = detail.detailedScenery;
 }
 
 void OptionsMenu::Up()
@@ -94,6 +95,9 @@ OptionValues OptionsMenu::Changed(const OptionValues& values, int direction) con
         settings.effectParticles =
             Stepped(settings.effectParticles, direction, EffectParticlesStep, FewestEffectParticles, 100);
         break;
+    case Option::DetailedScenery:
+        settings.detailedScenery = direction > 0;
+        break;
     case Option::Sound:
         // Left is off, Right is on, as on a switch.
         settings.sound = direction > 0;
@@ -141,5 +145,6 @@ std::vector<std::string> OptionsMenu::Lines(const OptionValues& values) const
         std::string("Water refraction   ") + OnOff(settings.waterRefraction),
         std::string("Water images   ") + (settings.waterEveryFrame ? "every frame" : "every second frame"),
         "Smoke and fire particles   " + std::to_string(settings.effectParticles) + "%",
+        std::string("Detailed scenery   ") + OnOff(settings.detailedScenery),
     };
 }

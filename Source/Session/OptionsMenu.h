@@ -23,11 +23,12 @@ struct DetailChoice {
     bool waterRefraction;
     bool waterEveryFrame;
     int effectParticles; // percent
+    bool detailedScenery;
 };
 inline constexpr DetailChoice DetailChoices[] = {
-    {"High", 512, 100, true, true, 100},
-    {"Medium", 256, 80, true, false, 100},
-    {"Low", 256, 60, true, false, 50},
+    {"High", 512, 100, true, true, 100, true},
+    {"Medium", 256, 80, true, false, 100, false},
+    {"Low", 256, 60, true, false, 50, false},
 };
 inline constexpr size_t DetailChoiceCount = sizeof(DetailChoices) / sizeof(DetailChoices[0]);
 
@@ -61,11 +62,12 @@ enum class Option {
     WaterRefraction,
     WaterEveryFrame,
     EffectParticles,
+    DetailedScenery,
 };
 
 class OptionsMenu {
 public:
-    static constexpr size_t Count = 12;
+    static constexpr size_t Count = 13;
 
     void Up();
     void Down();

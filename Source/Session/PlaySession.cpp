@@ -39,7 +39,7 @@ PlaySession::PlaySession(const PlayerSettings& settings, FrontEnd frontEnd, cons
       paddleKeySpeed(static_cast<float>(settings.paddleKeySpeed)),
       mouseScale(static_cast<float>(settings.mouseSensitivity) / 100.0f)
 {
-    game = std::make_unique<Game>();
+    game = std::make_unique<Game>(settings.detailedScenery);
     game->water.SetImageSize(settings.waterImageSize);
     ApplySavings(settings);
     game->Init();
@@ -239,6 +239,7 @@ void PlaySession::ApplySavings(const PlayerSettings& wanted)
     water.SetRefraction(wanted.waterRefraction);
     water.passInterval = wanted.waterEveryFrame ? 1 : 2;
     game->effectParticles = wanted.effectParticles;
+    game->SetDetailedScenery(wanted.detailedScenery);
 }
 
 int PlaySession::WaterImageSize() const

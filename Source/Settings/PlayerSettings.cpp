@@ -21,6 +21,7 @@ PlayerSettings ReadPlayerSettings(const ConfigFile& config)
     settings.waterRefraction = config.GetValue<bool>("WaterRefraction", settings.waterRefraction);
     settings.waterEveryFrame = config.GetValue<bool>("WaterEveryFrame", settings.waterEveryFrame);
     settings.effectParticles = config.GetValue<int>("EffectParticles", settings.effectParticles);
+    settings.detailedScenery = config.GetValue<bool>("DetailedScenery", settings.detailedScenery);
     settings.paddleKeySpeed = config.GetValue<int>("PaddleKeySpeed", settings.paddleKeySpeed);
     settings.mouseSensitivity = config.GetValue<int>("MouseSensitivity", settings.mouseSensitivity);
     settings.pauseOnFocusLoss = config.GetValue<bool>("PauseOnFocusLoss", settings.pauseOnFocusLoss);
@@ -40,6 +41,7 @@ std::vector<SettingText> SettingTexts(const PlayerSettings& settings)
         {"WaterRefraction", flag(settings.waterRefraction)},
         {"WaterEveryFrame", flag(settings.waterEveryFrame)},
         {"EffectParticles", std::to_string(settings.effectParticles)},
+        {"DetailedScenery", flag(settings.detailedScenery)},
         {"PaddleKeySpeed", std::to_string(settings.paddleKeySpeed)},
         {"MouseSensitivity", std::to_string(settings.mouseSensitivity)},
         {"PauseOnFocusLoss", flag(settings.pauseOnFocusLoss)},

@@ -24,9 +24,10 @@ struct PlayerSettings {
     int renderScale = 100;    // percent of the window's width and height drawn in 3D
     bool waterRefraction = true;
     bool waterEveryFrame = true;
-    int effectParticles = 100;  // percent of the smoke and fire particles
-    int paddleKeySpeed = 17;    // world units per second: the 20-unit field in about 1.2 s
-    int mouseSensitivity = 100; // percent of the usual pixel-to-world factor
+    int effectParticles = 100;   // percent of the smoke and fire particles
+    bool detailedScenery = true; // the oasis's full models, or those with fewer polygons
+    int paddleKeySpeed = 17;     // world units per second: the 20-unit field in about 1.2 s
+    int mouseSensitivity = 100;  // percent of the usual pixel-to-world factor
     bool pauseOnFocusLoss = true;
 };
 

@@ -28,7 +28,7 @@ inline constexpr int LargestWindowSide = 16384;  // pixels, the largest OpenGL i
 inline constexpr int LastStartLevel = 99;        // the five layouts repeat; two digits on the overlay
 inline constexpr int FewestEffectParticles = 10; // percent: a smoke cloud still shows
 
-inline constexpr std::array<SettingRule, 16> SettingRules = {{
+inline constexpr std::array<SettingRule, 17> SettingRules = {{
     {"XRes", SettingKind::WholeNumber, 1, LargestWindowSide, "Width of the window in pixels, from 1 to 16384."},
     {"YRes", SettingKind::WholeNumber, 1, LargestWindowSide, "Height of the window in pixels, from 1 to 16384."},
     {"Fullscreen", SettingKind::Flag, 0, 1, "1 opens a full-screen window of XRes x YRes, 0 a normal window."},
@@ -55,6 +55,9 @@ inline constexpr std::array<SettingRule, 16> SettingRules = {{
     {"EffectParticles", SettingKind::WholeNumber, FewestEffectParticles, 100,
      "Share of the smoke and fire particles an explosion makes, in percent from 10\n"
      "to 100; fewer are faster without a GPU and show a thinner cloud."},
+    {"DetailedScenery", SettingKind::Flag, 0, 1,
+     "1 draws the oasis's ground and palms in full, 0 with fewer polygons, which is\n"
+     "faster without a GPU; the dunes, palms and shore stay where they are."},
     {"PaddleKeySpeed", SettingKind::WholeNumber, 1, 100,
      "Speed of the paddle on the arrow keys, in world units per second from 1 to 100;\n"
      "the field is 20 units wide, so 17 crosses it in about 1.2 seconds."},

@@ -6,8 +6,8 @@ model has no triangles, a damaged cache file is parsed again from its OBJ file, 
 sprite is not needed before the first hit), or ends within seconds with status 1
 and the diagnostic report naming what failed. A damaged sound file is named in
 one line and the game plays on without it. Never a signal, a sanitizer report
-or a hang; afterwards every other file is as it was, every cache file is sound,
-and none exists for a model that failed to load."""
+or a hang; afterwards every other file is as it was, every cache file the game
+reads is sound, and none exists for a model that failed to load."""
 
 import hashlib
 import os
@@ -33,6 +33,10 @@ CACHE_SUFFIX = ".obj.bin"
 FAILED_MODEL = re.compile(r"^\[tag_error_model\*\] = (.*)$", re.MULTILINE)
 
 DAMAGES = ("removed", "emptied", "truncated", "random")
+
+# The oasis's models with fewer polygons, their materials and cache files are
+# read only when the player gives up the detailed scenery, never at the defaults.
+LOW_POLYGON_SCENERY = ("Resources/Oasis/terrain-low.", "Resources/Oasis/trees-low.")
 
 # What a damage may lead to. START: the game starts and keeps running. FAIL:
 # status 1 with the report, which holds every text listed for the case.
@@ -101,7 +105,7 @@ def expectation(path, damage):
         if damage == "truncated":
             return FAIL, [(compiling, message("Shader couldn't be linked - "))]
         return FAIL, [compiling]
-    if kind == "cache":
+    if kind == "cache" or path.startswith(LOW_POLYGON_SCENERY):
         return START, []
     if kind == "obj":
         return {"removed": (FAIL, [message("Model could not be loaded"), names_file(path), names_model(path)]),
@@ -300,13 +304,14 @@ class BadFilesTest(ProgramTestCase):
     def check_files(self, path, data, outcome, removed_caches, after, caches):
         after = dict(after)
         for cache, contents in caches.items():
-            self.assertTrue(cache_is_sound(contents), f"{cache} is no sound cache file")
+            if not cache.startswith(LOW_POLYGON_SCENERY):
+                self.assertTrue(cache_is_sound(contents), f"{cache} is no sound cache file")
         for model in FAILED_MODEL.findall(outcome.stdout):
             if model + ".bin" in removed_caches:
                 self.assertNotIn(model + ".bin", after, "a cache file written for a model that failed")
 
         written = after.pop(path, None)
-        if kind_of(path) == "cache":
+        if kind_of(path) == "cache" and not path.startswith(LOW_POLYGON_SCENERY):
             # Rejected and written again from the intact OBJ file, or read as it was
             # where the damage left a sound file, which a cut or garbled one is not.
             self.assertEqual(written, self.baseline_hashes[path], "the damaged cache file was left")

@@ -808,11 +808,17 @@ private slots:
             QCheckBox* refraction = modal->findChild<QCheckBox*>("WaterRefraction");
             QCheckBox* everyFrame = modal->findChild<QCheckBox*>("WaterEveryFrame");
             QSpinBox* particles = modal->findChild<QSpinBox*>("EffectParticles");
+            QCheckBox* scenery = modal->findChild<QCheckBox*>("DetailedScenery");
+            const bool highShown = scenery->isChecked();
             detail->setCurrentIndex(2);
-            lowShown = refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50;
+            lowShown = highShown && refraction->isChecked() && !everyFrame->isChecked() && particles->value() == 50 &&
+                       !scenery->isChecked() && !session->GetGame().HasDetailedScenery();
             refraction->setChecked(false);
             customShown = detail->currentText() == "Custom" && !session->CurrentOptions().settings.waterEveryFrame;
             refraction->setChecked(true);
+            scenery->setChecked(true);
+            customShown = customShown && detail->currentText() == "Custom" && session->GetGame().HasDetailedScenery();
+            scenery->setChecked(false);
             lowShown = lowShown && detail->currentText() == "Low" && detail->count() == 3;
             modal->close();
         });
@@ -836,7 +842,7 @@ private slots:
             }
         }
         QCOMPARE(changed, QStringList({"SoundVolume = 90", "WaterImageSize = 256", "RenderScale = 60",
-                                       "WaterEveryFrame = 0", "EffectParticles = 50"}));
+                                       "WaterEveryFrame = 0", "EffectParticles = 50", "DetailedScenery = 0"}));
 
         // The Detail menu marks what the dialog chose, and its own choice is written too.
         QMenu* detail = nullptr;

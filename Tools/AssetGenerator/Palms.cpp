@@ -1,5 +1,6 @@
 #include "Palms.h"
 
+#include "Detail.h"
 #include "Image.h"
 #include "Noise.h"
 #include "Shapes.h"
@@ -12,14 +13,27 @@
 
 namespace {
 
-constexpr int TrunkSides = 6;
-constexpr int TrunkRings = 7;
-constexpr int FrondSegments = 3;
 constexpr int CoconutsPerPalm = 2;
 // World units of trunk per repeat of the bark texture.
 constexpr float BarkRepeat = 0.9f;
 // How far below the ground a trunk starts, so that no gap shows on a slope.
 constexpr float Footing = 0.3f; // world units
+
+// How finely a palm is cut into faces.
+struct PalmPieces {
+    int trunkSides;
+    int trunkRings;
+    int frondSegments;
+    int coconutRings;
+    int coconutSegments;
+};
+
+PalmPieces PiecesAt(Detail detail)
+{
+    // The fronds keep their fold along the rib and one bend, which is what
+    // the water's mirror image shows of them.
+    return detail == Detail::Full ? PalmPieces{6, 7, 3, 3, 4} : PalmPieces{4, 3, 2, 2, 3};
+}
 
 struct Palm {
     Vec3 base;
@@ -62,12 +76,12 @@ Vec3 TrunkPoint(const Palm& palm, float t)
     return palm.base + palm.lean * (t * t) + Vec3{0.0f, 0.0f, (palm.height + Footing) * t};
 }
 
-void AddTrunk(Mesh& mesh, const Palm& palm)
+void AddTrunk(Mesh& mesh, const Palm& palm, const PalmPieces& pieces)
 {
     std::vector<Ring> rings;
     float length = 0.0f;
-    for (int i = 0; i <= TrunkRings; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(TrunkRings);
+    for (int i = 0; i <= pieces.trunkRings; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(pieces.trunkRings);
         Ring ring;
         ring.centre = TrunkPoint(palm, t);
         if (i > 0) {
@@ -82,21 +96,21 @@ void AddTrunk(Mesh& mesh, const Palm& palm)
         rings.push_back(ring);
     }
     TubeStyle style;
-    style.sides = TrunkSides;
+    style.sides = pieces.trunkSides;
     AddTube(mesh, rings, style);
 }
 
-void AddFrond(Mesh& mesh, Vec3 crown, float azimuth, float length, float rise, float droop)
+void AddFrond(Mesh& mesh, int segments, Vec3 crown, float azimuth, float length, float rise, float droop)
 {
     const Vec3 out{std::cos(azimuth), std::sin(azimuth), 0.0f};
     const Vec3 across = Normalized(Cross(out, {0.0f, 0.0f, 1.0f}));
     const float width = length * 0.4f;
     Grid grid;
     grid.columns = 3;
-    grid.rows = FrondSegments + 1;
+    grid.rows = segments + 1;
     grid.doubleSided = true;
-    for (int row = 0; row <= FrondSegments; ++row) {
-        const float t = static_cast<float>(row) / static_cast<float>(FrondSegments);
+    for (int row = 0; row <= segments; ++row) {
+        const float t = static_cast<float>(row) / static_cast<float>(segments);
         const Vec3 spine = crown + out * (length * t) + Vec3{0.0f, 0.0f, length * (rise * t - droop * t * t)};
         // The leaflets hang from the rib: the frond is folded like a roof.
         const float halfWidth = width * (row == 0 ? 0.15f : 0.5f);
@@ -176,13 +190,9 @@ void WriteTextures(const std::string& folder)
     frond.WritePng(folder + "/frond.png");
 }
 
-} // namespace
-
-void WritePalms(const std::string& resources)
+void WriteTrees(const std::string& folder, Detail detail)
 {
-    const std::string folder = resources + "/Oasis";
-    WriteTextures(folder);
-
+    const PalmPieces pieces = PiecesAt(detail);
     Mesh mesh;
     mesh.DefineMaterial("Bark", "bark.png");
     mesh.DefineMaterial("Coconut", "coconut.png");
@@ -191,7 +201,7 @@ void WritePalms(const std::string& resources)
     Random random(93u);
     for (const Palm& palm : Palms()) {
         mesh.UseMaterial("Bark");
-        AddTrunk(mesh, palm);
+        AddTrunk(mesh, palm, pieces);
 
         const Vec3 crown = TrunkPoint(palm, 1.0f);
         mesh.UseMaterial("Coconut");
@@ -200,8 +210,8 @@ void WritePalms(const std::string& resources)
             Ellipsoid nut;
             nut.centre = crown + Vec3{std::cos(angle) * 0.2f, std::sin(angle) * 0.2f, -0.25f};
             nut.radii = {0.13f, 0.13f, 0.15f};
-            nut.rings = 3;
-            nut.segments = 4;
+            nut.rings = pieces.coconutRings;
+            nut.segments = pieces.coconutSegments;
             AddEllipsoid(mesh, nut, {});
         }
 
@@ -212,12 +222,24 @@ void WritePalms(const std::string& resources)
                                   random.Uniform(-0.2f, 0.2f);
             // Alternate young fronds reaching up with old ones hanging down.
             const bool young = i % 2 == 0;
-            AddFrond(mesh, crown, azimuth, palm.frondLength * random.Uniform(0.85f, 1.1f),
+            AddFrond(mesh, pieces.frondSegments, crown, azimuth, palm.frondLength * random.Uniform(0.85f, 1.1f),
                      young ? random.Uniform(0.45f, 0.7f) : random.Uniform(0.1f, 0.3f),
                      young ? random.Uniform(0.6f, 0.8f) : random.Uniform(0.8f, 1.0f));
         }
     }
 
-    AddUndergrowth(mesh, folder);
-    mesh.Write(folder, "trees");
+    AddUndergrowth(mesh, detail);
+    mesh.Write(folder, ModelName("trees", detail));
+}
+
+} // namespace
+
+void WritePalms(const std::string& resources)
+{
+    const std::string folder = resources + "/Oasis";
+    WriteTextures(folder);
+    WriteUndergrowthTextures(folder);
+    for (Detail detail : {Detail::Full, Detail::Low}) {
+        WriteTrees(folder, detail);
+    }
 }

@@ -48,8 +48,9 @@ struct Placement {
 
 using Triangle = std::array<Vec3, 3>;
 
-// A sphere of 80 triangles: an icosahedron with every face split in four.
-std::vector<Triangle> Icosphere()
+// A sphere of 80 triangles: an icosahedron with every face split in four; of
+// 20 at the lower detail, the icosahedron itself.
+std::vector<Triangle> Icosphere(Detail detail)
 {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
     const Vec3 corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
@@ -57,24 +58,28 @@ std::vector<Triangle> Icosphere()
     const int faces[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
                               {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    std::vector<Triangle> result;
+    std::vector<Triangle> pieces;
     for (const auto& face : faces) {
         const Vec3 a = Normalized(corners[face[0]]);
         const Vec3 b = Normalized(corners[face[1]]);
         const Vec3 c = Normalized(corners[face[2]]);
+        if (detail == Detail::Low) {
+            pieces.push_back({a, b, c});
+            continue;
+        }
         const Vec3 ab = Normalized(a + b);
         const Vec3 bc = Normalized(b + c);
         const Vec3 ca = Normalized(c + a);
-        for (Triangle triangle :
-             {Triangle{a, ab, ca}, Triangle{ab, b, bc}, Triangle{ca, bc, c}, Triangle{ab, bc, ca}}) {
-            const Vec3 centre = triangle[0] + triangle[1] + triangle[2];
-            if (Dot(Cross(triangle[1] - triangle[0], triangle[2] - triangle[0]), centre) < 0.0f) {
-                std::swap(triangle[1], triangle[2]);
-            }
-            result.push_back(triangle);
+        pieces.insert(pieces.end(),
+                      {Triangle{a, ab, ca}, Triangle{ab, b, bc}, Triangle{ca, bc, c}, Triangle{ab, bc, ca}});
+    }
+    for (Triangle& triangle : pieces) {
+        const Vec3 centre = triangle[0] + triangle[1] + triangle[2];
+        if (Dot(Cross(triangle[1] - triangle[0], triangle[2] - triangle[0]), centre) < 0.0f) {
+            std::swap(triangle[1], triangle[2]);
         }
     }
-    return result;
+    return pieces;
 }
 
 // Shore rocks come in clusters along each wall: a main stone with one or two
@@ -273,13 +278,17 @@ void AddRim(Mesh& mesh)
 
 } // namespace
 
-void AddRocks(Mesh& mesh, const std::string& folder)
+void WriteRockTexture(const std::string& folder)
 {
     Image::Painted(256, 256, RockColour).WritePng(folder + "/rock.png");
+}
+
+void AddRocks(Mesh& mesh, Detail detail)
+{
     mesh.DefineMaterial("Rock", "rock.png");
     mesh.UseMaterial("Rock");
 
-    const std::vector<Triangle> sphere = Icosphere();
+    const std::vector<Triangle> sphere = Icosphere(detail);
     Random random(72u);
     for (const Placement& place : Placements()) {
         for (const Triangle& triangle : ShapeRock(sphere, place, random)) {

@@ -5,10 +5,14 @@
 // kerb of stones along the same planes that marks where the field ends. Part of
 // the terrain model.
 
+#include "Detail.h"
 #include "Mesh.h"
 
 #include <string>
 
-// Defines the material "Rock", writes its texture into folder (beside the
-// terrain model) and adds the boulders and the kerb to mesh.
-void AddRocks(Mesh& mesh, const std::string& folder);
+// Writes the rocks' texture into folder, beside the terrain model.
+void WriteRockTexture(const std::string& folder);
+
+// Defines the material "Rock" and adds the boulders and the kerb to mesh. At
+// the lower detail the boulders are cut from a coarser ball.
+void AddRocks(Mesh& mesh, Detail detail);

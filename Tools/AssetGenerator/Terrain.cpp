@@ -1,5 +1,6 @@
 #include "Terrain.h"
 
+#include "Detail.h"
 #include "Image.h"
 #include "Noise.h"
 #include "Rocks.h"
@@ -48,16 +49,21 @@ float ShoreProfile(float d)
     return ShoreDepth + 0.45f * d / (1.0f + 0.5f * d) + 1.1f * SmoothStep(0.7f, 2.5f, d);
 }
 
-// Grid lines from -reachBelow to reachAbove, dense where the shore needs them.
-std::vector<float> GridLines(float start, float reachBelow, float reachAbove, float (*spacing)(float))
+// The lower detail's grid takes steps this many times longer; its lines still
+// start on the shore, so the shore line stays where it is.
+constexpr float LowDetailCoarseness = 2.0f;
+
+// Grid lines from -reachBelow to reachAbove, dense where the shore needs them,
+// each step coarseness times what spacing gives.
+std::vector<float> GridLines(float start, float reachBelow, float reachAbove, float (*spacing)(float), float coarseness)
 {
     std::vector<float> below;
-    for (float c = start; c > -reachBelow; c -= spacing(c)) {
+    for (float c = start; c > -reachBelow; c -= spacing(c) * coarseness) {
         below.push_back(c);
     }
     std::vector<float> lines(below.rbegin(), below.rend());
     lines.insert(lines.begin(), -reachBelow);
-    for (float c = start + spacing(start); c < reachAbove; c += spacing(c)) {
+    for (float c = start + spacing(start) * coarseness; c < reachAbove; c += spacing(c) * coarseness) {
         lines.push_back(c);
     }
     lines.push_back(reachAbove);
@@ -189,20 +195,18 @@ float TerrainHeight(float x, float y)
     return height;
 }
 
-void WriteTerrain(const std::string& resources)
-{
-    const std::string folder = resources + "/Oasis";
-    Image::Painted(512, 512, SandColour).WritePng(folder + "/sand.png");
-    Image::Painted(512, 512, WetSandColour).WritePng(folder + "/wetsand.png");
-    Image::Painted(128, 128, WetSandColour).WritePng(folder + "/underlay.png");
+namespace {
 
+void WriteGround(const std::string& folder, Detail detail)
+{
     Mesh mesh;
     mesh.DefineMaterial("Sand", "sand.png");
     mesh.DefineMaterial("WetSand", "wetsand.png");
     mesh.DefineMaterial("Underlay", "underlay.png");
 
-    const std::vector<float> xs = GridLines(0.0f, 125.0f, 125.0f, SpacingAcross);
-    const std::vector<float> ys = GridLines(LagoonFarEnd, 110.0f, 135.0f, SpacingAlong);
+    const float coarseness = detail == Detail::Full ? 1.0f : LowDetailCoarseness;
+    const std::vector<float> xs = GridLines(0.0f, 125.0f, 125.0f, SpacingAcross, coarseness);
+    const std::vector<float> ys = GridLines(LagoonFarEnd, 110.0f, 135.0f, SpacingAlong, coarseness);
     Grid grid;
     grid.columns = static_cast<int>(xs.size());
     grid.rows = static_cast<int>(ys.size());
@@ -224,6 +228,20 @@ void WriteTerrain(const std::string& resources)
     AddGrid(mesh, grid);
     AddShoreUnderlay(mesh, grid);
 
-    AddRocks(mesh, folder);
-    mesh.Write(folder, "terrain");
+    AddRocks(mesh, detail);
+    mesh.Write(folder, ModelName("terrain", detail));
+}
+
+} // namespace
+
+void WriteTerrain(const std::string& resources)
+{
+    const std::string folder = resources + "/Oasis";
+    Image::Painted(512, 512, SandColour).WritePng(folder + "/sand.png");
+    Image::Painted(512, 512, WetSandColour).WritePng(folder + "/wetsand.png");
+    Image::Painted(128, 128, WetSandColour).WritePng(folder + "/underlay.png");
+    WriteRockTexture(folder);
+    for (Detail detail : {Detail::Full, Detail::Low}) {
+        WriteGround(folder, detail);
+    }
 }

@@ -12,6 +12,9 @@ namespace {
 constexpr int TuftCount = 46;
 constexpr int BushCount = 22;
 constexpr int CardsPerPlant = 3;
+// The lower detail leaves the grass tufts out and crosses two cards a bush.
+constexpr int LowDetailTuftCards = 0;
+constexpr int LowDetailBushCards = 2;
 // How far beyond the shore line plants grow, in world units: never in the
 // water, and thinning out towards the dunes.
 constexpr float NearestToWater = 0.7f;
@@ -78,7 +81,9 @@ Colour BushColour(const std::vector<Leaf>& leaves, float u, float v)
     return Colour{0.25f, 0.40f, 0.14f, 0.0f};
 }
 
-void WriteTextures(const std::string& folder)
+} // namespace
+
+void WriteUndergrowthTextures(const std::string& folder)
 {
     Random random(104u);
     std::vector<Blade> blades;
@@ -108,15 +113,17 @@ void WriteTextures(const std::string& folder)
     bush.WritePng(folder + "/bush.png");
 }
 
+namespace {
+
 // Upright cards crossing at the foot, texture bottom at the ground. Thin
 // leaves let light through, so both sides are lit mostly as if they faced the
 // sky, leaning only a little towards their own side.
-void AddCrossedCards(Mesh& mesh, Vec3 foot, float width, float height, float turn)
+void AddCrossedCards(Mesh& mesh, int cards, Vec3 foot, float width, float height, float turn)
 {
     const Vec3 up{0.0f, 0.0f, 1.0f};
     const Vec3 top{0.0f, 0.0f, height};
-    for (int card = 0; card < CardsPerPlant; ++card) {
-        const float angle = turn + Pi * static_cast<float>(card) / static_cast<float>(CardsPerPlant);
+    for (int card = 0; card < cards; ++card) {
+        const float angle = turn + Pi * static_cast<float>(card) / static_cast<float>(cards);
         const Vec3 half = Vec3{std::cos(angle), std::sin(angle), 0.0f} * (width * 0.5f);
         const Vec3 facing = Normalized(Cross(half, top));
         for (const float side : {1.0f, -1.0f}) {
@@ -134,8 +141,10 @@ void AddCrossedCards(Mesh& mesh, Vec3 foot, float width, float height, float tur
     }
 }
 
-// Places count plants on the banks; size gives each one's width and height.
-void Scatter(Mesh& mesh, Random& random, int count, float smallest, float largest, float heightPerWidth)
+// Places count plants of the given number of cards on the banks; size gives
+// each one's width and height. With no cards the plants' random numbers are
+// still drawn, so that the plants scattered after them keep their places.
+void Scatter(Mesh& mesh, Random& random, int count, int cards, float smallest, float largest, float heightPerWidth)
 {
     for (int placed = 0; placed < count;) {
         const float x = random.Uniform(-20.0f, 20.0f);
@@ -143,7 +152,7 @@ void Scatter(Mesh& mesh, Random& random, int count, float smallest, float larges
         const float d = LagoonDistance(x, y);
         if (d > NearestToWater && d < FarthestFromWater) {
             const float width = random.Uniform(smallest, largest);
-            AddCrossedCards(mesh, {x, y, TerrainHeight(x, y) - Rooting}, width, width * heightPerWidth,
+            AddCrossedCards(mesh, cards, {x, y, TerrainHeight(x, y) - Rooting}, width, width * heightPerWidth,
                             random.Uniform(0.0f, Pi));
             ++placed;
         }
@@ -152,14 +161,13 @@ void Scatter(Mesh& mesh, Random& random, int count, float smallest, float larges
 
 } // namespace
 
-void AddUndergrowth(Mesh& mesh, const std::string& folder)
+void AddUndergrowth(Mesh& mesh, Detail detail)
 {
-    WriteTextures(folder);
     mesh.DefineMaterial("Grass", "grass.png");
     mesh.DefineMaterial("Bush", "bush.png");
     Random random(92u);
     mesh.UseMaterial("Grass");
-    Scatter(mesh, random, TuftCount, 0.8f, 1.4f, 0.65f);
+    Scatter(mesh, random, TuftCount, detail == Detail::Full ? CardsPerPlant : LowDetailTuftCards, 0.8f, 1.4f, 0.65f);
     mesh.UseMaterial("Bush");
-    Scatter(mesh, random, BushCount, 1.0f, 2.2f, 0.8f);
+    Scatter(mesh, random, BushCount, detail == Detail::Full ? CardsPerPlant : LowDetailBushCards, 1.0f, 2.2f, 0.8f);
 }

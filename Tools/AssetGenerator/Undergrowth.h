@@ -3,10 +3,14 @@
 // a few crossed cards cut out by their textures' alpha. Part of the trees
 // model, which the game draws with an alpha test and blending.
 
+#include "Detail.h"
 #include "Mesh.h"
 
 #include <string>
 
-// Defines the materials "Grass" and "Bush", writes their textures into folder
-// (beside the trees model) and adds the plants to mesh.
-void AddUndergrowth(Mesh& mesh, const std::string& folder);
+// Writes the plants' textures into folder, beside the trees model.
+void WriteUndergrowthTextures(const std::string& folder);
+
+// Defines the materials "Grass" and "Bush" and adds the plants to mesh. The
+// lower detail leaves the grass out and gives each bush fewer cards.
+void AddUndergrowth(Mesh& mesh, Detail detail);
