@@ -169,7 +169,8 @@ public:
 private:
     void SetDetail(int waterImageSize, int renderScale);
     // What the detail settings give up beside the sizes: the refraction pass, the
-    // passes on alternate frames and the share of effect particles.
+    // passes on alternate frames, the share of effect particles and the scenery's
+    // full models.
     void ApplySavings(const PlayerSettings& wanted);
     void BeginHold();
     void EndHold();

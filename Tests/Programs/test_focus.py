@@ -7,11 +7,11 @@ to, as a window manager would on a click (the test display has none)."""
 import subprocess
 import unittest
 
-from harness import (BALL_CREATED, HANG_TIMEOUT, ProgramTestCase, config_text, die_with_the_test, find_window,
+from harness import (BALL_CREATED, HANG_TIMEOUT, config_text, die_with_the_test, find_window,
                      hold_button_until, wait_for_new_frames, wait_until, xdotool)
 from test_hud import FIELD, READ_INTERVAL, YELLOW_TEXT, HudTestCase, read_text, reads, same_pixels
 from test_new_player import QT_BANNER, letters
-from test_water_and_qt import QT_CLASS, QT_SIZE, find_top_level
+from test_water_and_qt import QT_SIZE, start_qt_game
 
 OTHER_TITLE = "LagunarFocusTest"
 # The Qt view's middle, below its banner and clear of the bar.
@@ -48,12 +48,9 @@ class FocusTest(HudTestCase):
     def qt_in_play(self, pause_on_focus_loss):
         scratch = self.scratch()
         scratch.write_config(config_text() + f"PauseOnFocusLoss = {pause_on_focus_loss}\n")
-        game = self.start("lagunar_qt", scratch.path)
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
-        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        game, window = start_qt_game(self, scratch.path)
         self.shots = scratch.path
         self.count = 0
-        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
         # The program is active only once it has had the focus.
         self.focus(window)
         xdotool("mousemove", "--window", window, QT_SIZE[0] // 2, QT_SIZE[1] // 2)

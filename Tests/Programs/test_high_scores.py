@@ -13,7 +13,7 @@ import unittest
 
 from harness import (HANG_TIMEOUT, config_text, find_window, hold_key_until, wait_for_drawn_frame,
                      wait_for_new_frames, wait_until, xdotool)
-from test_hud import FIELD, HEIGHT, READ_INTERVAL, WHITE_TEXT, WIDTH, YELLOW_TEXT, HudTestCase, read_text, reads
+from test_hud import FIELD, HEIGHT, READ_INTERVAL, WIDTH, YELLOW_TEXT, HudTestCase, read_text, reads
 from test_sound import APPLIED_FRAMES
 
 # Below the banner's hint, in the banner's yellow: "New high score!".

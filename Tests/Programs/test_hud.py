@@ -17,7 +17,7 @@ import unittest
 from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, SCREENSHOT_INTERVAL, ProgramTestCase, config_text,
                      find_window, hold_button_until, hold_key_until, screenshot, wait_for_drawn_frame,
                      wait_for_new_frames, wait_until, xdotool)
-from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, find_top_level
+from test_water_and_qt import QT_BAR_HEIGHT, QT_SIZE, start_qt_game
 
 WIDTH, HEIGHT = 800, 600
 # The status lines at the top left, the banner in the middle of the window and its hint below it.
@@ -234,12 +234,9 @@ class HudTest(HudTestCase):
 
     def test_qt_menu_items_pause_and_start_a_new_game(self):
         scratch = self.scratch()
-        game = self.start("lagunar_qt", scratch.path)
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
-        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        game, window = start_qt_game(self, scratch.path)
         self.shots = scratch.path
         self.count = 0
-        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
         bar = (0, QT_SIZE[1] - QT_BAR_HEIGHT, QT_SIZE[0] // 2, QT_BAR_HEIGHT)
         view = (150, 200, 500, 250)
 

@@ -16,7 +16,7 @@ from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, 
                      window_geometry,
                      xdotool)
 from test_hud import DARK_TEXT, HINT, READ_INTERVAL, WHITE_TEXT, YELLOW_TEXT, read_text, reads
-from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, find_top_level, windows_of_class
+from test_water_and_qt import QT_BAR_HEIGHT, QT_CLASS, QT_SIZE, start_qt_game, windows_of_class
 
 WIDTH, HEIGHT = 800, 600
 # The Qt view's banner and hint, in window pixels: the view starts below the menu bar.
@@ -77,11 +77,8 @@ class NewPlayerTest(ProgramTestCase):
         scratch = self.scratch()
         if more_config is not None:
             scratch.write_config(config_text() + more_config)
-        game = self.start("lagunar_qt", scratch.path)
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
-        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        game, window = start_qt_game(self, scratch.path)
         self.shots = scratch.path
-        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
         return game, window
 
     def launch(self, game):

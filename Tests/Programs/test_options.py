@@ -8,6 +8,7 @@ import re
 import shutil
 import statistics
 import subprocess
+import unittest
 
 from harness import (BALL_CREATED, GAME_STARTED, ProgramTestCase, config_text, find_window, hold_key_until,
                      move_mouse, recording_environment, screenshot, wait_for_drawn_frame, wait_for_new_frames,

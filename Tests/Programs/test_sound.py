@@ -18,7 +18,7 @@ from harness import (BALL_CREATED, GAME_STARTED, HANG_TIMEOUT, ProgramTestCase, 
 from test_hud import DARK_TEXT, READ_INTERVAL, STATUS, read_text
 from test_new_player import QT_BAR, QT_IN_VIEW
 from test_standalone_play import BLOCK_ROWS, CAMERA_CHANGE, SCENERY, block_share, rmse
-from test_water_and_qt import QT_CLASS, QT_SIZE, find_top_level
+from test_water_and_qt import start_qt_game
 
 WIDTH, HEIGHT = 1024, 768
 SOUND_OFF = "Sound is off: "
@@ -193,10 +193,7 @@ class SoundTest(ProgramTestCase):
         folder = scratch.file("recording")
         os.makedirs(folder)
         env, recording = recording_environment(folder)
-        game = self.start("lagunar_qt", scratch.path, env=env)
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
-        self.assertIsNotNone(window, game.stdout() + game.stderr())
-        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        game, window = start_qt_game(self, scratch.path, env=env)
         move_mouse(window, *QT_IN_VIEW)
         bar = scratch.file("bar.png")
 

@@ -56,6 +56,17 @@ def find_top_level(window_class, size, process, pid=None):
     return window if isinstance(window, str) else None
 
 
+def start_qt_game(case, folder, env=None):
+    """Starts lagunar_qt in the folder for the test case; returns the program and
+    its main window once its game exists, the level's launchers having built
+    their balls last in the game's creation."""
+    game = case.start("lagunar_qt", folder, env=env)
+    window = find_top_level(QT_CLASS, QT_SIZE, game)
+    case.assertIsNotNone(window, game.stdout() + game.stderr())
+    case.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+    return game, window
+
+
 class WaterAndQtProgramTest(ProgramTestCase):
 
     def keep(self, path, name):
@@ -78,11 +89,7 @@ class WaterAndQtProgramTest(ProgramTestCase):
         """Starts lagunar_qt; returns its scratch folder, the program, its window and
         a screenshot of the window with the game's first frame drawn."""
         scratch = self.scratch()
-        game = self.start("lagunar_qt", scratch.path)
-        window = find_top_level(QT_CLASS, QT_SIZE, game)
-        self.assertIsNotNone(window, game.stdout() + game.stderr())
-        # The level's launchers build their balls last in the game's creation.
-        self.assertTrue(game.wait_for_output(BALL_CREATED), game.stdout())
+        game, window = start_qt_game(self, scratch.path)
         shot = scratch.file("lagunar_qt.png")
         self.assertTrue(wait_for_drawn_frame(window, shot, crop=QT_VIEW), game.stdout() + game.stderr())
         return scratch, game, window, shot
